@@ -1,0 +1,144 @@
+// The blitters players feel on every frame, each beside a plain memcpy of
+// the same number of bytes: a keyed 76 x 90 unit-sized shape, a full-screen
+// BltFast and a full 800 x 600 page update (flip and resynchronisation).
+#include "engine/page_output.h"
+#include "engine/shapes16.h"
+#include "foundation/draw_targets.h"
+#include "foundation/main_loop.h"
+#include "foundation/memory.h"
+#include "foundation/shape_tables.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kShapeWidth = 76;
+constexpr int kShapeHeight = 90;
+constexpr size_t kShapeBytes = size_t{kShapeWidth} * kShapeHeight * 2;
+constexpr size_t kScreenBytes = size_t{800} * 600 * 2;
+
+// The display of the headless backend with one keyed shape loaded: an
+// ellipse of opaque pixels on a transparent ground, as a unit picture is.
+struct Display {
+    ShapeTable table = {};
+    plat::Surface* picture = nullptr;  // a full-screen off-screen surface
+
+    Display() {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = plat::DefWindowProc;
+        wc.lpszClassName = "EngineBench";
+        plat::RegisterClass(&wc);
+        HWND window = plat::CreateWindowEx(0, "EngineBench", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
+                                           nullptr, nullptr);
+        plat::DirectDraw* dd = nullptr;
+        DDSURFACEDESC desc = {};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        DDSCAPS caps = {DDSCAPS_BACKBUFFER};
+        if (plat::DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK ||
+            dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
+            dd->CreateSurface(&desc, &gPrimarySurface, nullptr) != DD_OK ||
+            gPrimarySurface->GetAttachedSurface(&caps, &gBackSurface) != DD_OK) {
+            std::abort();
+        }
+        gDirectDraw1 = dd;
+        gDirectDraw = dd;
+        gSurfaceColorKey = kShapeTransparent565;
+        Orv16Init(dd, gPrimarySurface, 0, kShapeTransparent565);
+        BuildBlendTable();
+        gScreenTarget = SurfaceRect{0, 0, 800, 600, gBackSurface};
+        gGameActive = 1;
+
+        ShapeImage16 shape = {};
+        shape.header.width = kShapeWidth;
+        shape.header.height = kShapeHeight;
+        shape.header.dataSize = static_cast<int32_t>(kShapeBytes);
+        std::vector<uint16_t> pixels(size_t{kShapeWidth} * kShapeHeight);
+        for (int y = 0; y < kShapeHeight; ++y) {
+            for (int x = 0; x < kShapeWidth; ++x) {
+                double dx = (x - kShapeWidth / 2.0) / (kShapeWidth / 2.0);
+                double dy = (y - kShapeHeight / 2.0) / (kShapeHeight / 2.0);
+                pixels[size_t(y) * kShapeWidth + x] =
+                    dx * dx + dy * dy <= 1.0 ? static_cast<uint16_t>(x * 97 + y * 13) : kShapeTransparent565;
+            }
+        }
+        std::vector<uint8_t> image(4 + sizeof(ShapeHeader16) + kShapeBytes);
+        int32_t count = 1;
+        std::memcpy(image.data(), &count, 4);
+        std::memcpy(image.data() + 4, &shape.header, sizeof(ShapeHeader16));
+        std::memcpy(image.data() + 4 + sizeof(ShapeHeader16), pixels.data(), kShapeBytes);
+        if (!ParseShapeFile16(image.data(), image.size(), &table)) std::abort();
+
+        DDSURFACEDESC plain = {};
+        plain.dwSize = sizeof(plain);
+        plain.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        plain.dwWidth = 800;
+        plain.dwHeight = 600;
+        plain.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        if (dd->CreateSurface(&plain, &picture, nullptr) != DD_OK) std::abort();
+    }
+};
+
+Display& TheDisplay() {
+    static Display display;
+    return display;
+}
+
+void MemcpyBytes(benchmark::State& state, size_t bytes) {
+    std::vector<uint8_t> from(bytes, 0x5A);
+    std::vector<uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+void BM_KeyedShapeBlit76x90(benchmark::State& state) {
+    Display& display = TheDisplay();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            BltShape(&gScreenTarget, &display.table, 0, 300, 200, DDBLT_WAIT | DDBLT_KEYSRC, nullptr));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kShapeBytes));
+}
+BENCHMARK(BM_KeyedShapeBlit76x90);
+
+void BM_Memcpy76x90(benchmark::State& state) { MemcpyBytes(state, kShapeBytes); }
+BENCHMARK(BM_Memcpy76x90);
+
+void BM_BltFastFullScreen(benchmark::State& state) {
+    Display& display = TheDisplay();
+    RECT whole = {0, 0, 800, 600};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gBackSurface->BltFast(0, 0, display.picture, &whole, DDBLTFAST_WAIT));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kScreenBytes));
+}
+BENCHMARK(BM_BltFastFullScreen);
+
+void BM_MemcpyFullScreen(benchmark::State& state) { MemcpyBytes(state, kScreenBytes); }
+BENCHMARK(BM_MemcpyFullScreen);
+
+// A full update: the flip shows the back buffer and the whole screen is
+// copied back into the new back buffer.
+void BM_FullPageUpdate(benchmark::State& state) {
+    TheDisplay();
+    for (auto _ : state) {
+        gFullUpdate = 1;
+        benchmark::DoNotOptimize(UpdatePage(0));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kScreenBytes));
+}
+BENCHMARK(BM_FullPageUpdate);
+
+}  // namespace

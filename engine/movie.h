@@ -1,0 +1,6 @@
+// The movie players.
+#pragma once
+
+#include <cstdint>
+
+void PlayBinkMovie(const char* path, uint8_t redrawAfter);

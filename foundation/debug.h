@@ -1,0 +1,37 @@
+// Problem reporting used by every subsystem: two logging entry points that
+// write nothing, debugger output (standard error), the modal "Debug Message"
+// box, DirectDraw result names, and a short list of timed messages that the
+// battle screen draws.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstdint>
+
+constexpr int kDebugTextSize = 1024;
+extern char gDebugText[kDebugTextSize];  // shared format buffer
+
+// The on-screen message list, oldest first.
+constexpr int kScreenMessageCapacity = 7;
+struct ScreenMessage {
+    uint8_t colour;
+    uint32_t time;  // gNow when posted
+    char* text;     // MemCalloc copy
+};
+extern int8_t gScreenMessageCount;
+extern ScreenMessage gScreenMessages[kScreenMessageCapacity];
+
+// DebugLog writes nothing unless a sink is installed (tests install one to
+// follow the start-up steps on channel 7); the sink receives the formatted text.
+using DebugLogSink = void (*)(int32_t channel, const char* text);
+void SetDebugLogSink(DebugLogSink sink);
+void DebugLog(int32_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void MPlayLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DebugMessageBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Names a DirectDraw result for the log; no visible effect. Returns the name
+// formatted ("DDERR_SURFACELOST", "Confused = 5 \n", or "" for the two
+// results without a name).
+const char* ReportDDError(HRESULT result, int32_t line, const char* file);
+// Adds a message to the on-screen list; a null format drops the oldest one.
+void PostScreenMessage(uint8_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,96 @@
+// The handler routines bound to the rows of gSpecialTable, by special number.
+// Each follows SpecialHandler: (combatIx, keyMaster, value, request flags).
+#pragma once
+
+#include <cstdint>
+
+struct UnitRecord;
+
+#define VELMAR_SPECIAL_HANDLER(name) bool name(uint8_t combatIx, UnitRecord* keyMaster, uint8_t value, uint32_t flags)
+
+// Open to every race (1..33).
+VELMAR_SPECIAL_HANDLER(ArmorPiercing);
+VELMAR_SPECIAL_HANDLER(CloudAttack);
+VELMAR_SPECIAL_HANDLER(Lethal);
+VELMAR_SPECIAL_HANDLER(Disruption);
+VELMAR_SPECIAL_HANDLER(Explosive);
+VELMAR_SPECIAL_HANDLER(Fearsome);
+VELMAR_SPECIAL_HANDLER(Frenzy);
+VELMAR_SPECIAL_HANDLER(Heroic);
+VELMAR_SPECIAL_HANDLER(Nimble);
+VELMAR_SPECIAL_HANDLER(Immortal);
+VELMAR_SPECIAL_HANDLER(Invisibility);
+VELMAR_SPECIAL_HANDLER(Leader);
+VELMAR_SPECIAL_HANDLER(LightningField);
+VELMAR_SPECIAL_HANDLER(PopUpAttack);
+VELMAR_SPECIAL_HANDLER(RapidFire);
+VELMAR_SPECIAL_HANDLER(Regeneration);
+VELMAR_SPECIAL_HANDLER(SeismicAttack);
+VELMAR_SPECIAL_HANDLER(SingleEntity);
+VELMAR_SPECIAL_HANDLER(HalveEnemyAttacks);
+VELMAR_SPECIAL_HANDLER(Swarming);
+VELMAR_SPECIAL_HANDLER(Terrifying);
+VELMAR_SPECIAL_HANDLER(Warping);
+VELMAR_SPECIAL_HANDLER(BattleFortune);
+VELMAR_SPECIAL_HANDLER(BoundingLeap);
+VELMAR_SPECIAL_HANDLER(CrackShot);
+VELMAR_SPECIAL_HANDLER(CrushingBlows);
+VELMAR_SPECIAL_HANDLER(FightingFury);
+VELMAR_SPECIAL_HANDLER(MasterWarrior);
+VELMAR_SPECIAL_HANDLER(MightyStrike);
+VELMAR_SPECIAL_HANDLER(Resolve);
+VELMAR_SPECIAL_HANDLER(HideAtEndOfTurn);
+VELMAR_SPECIAL_HANDLER(Tough);
+VELMAR_SPECIAL_HANDLER(WarShout);
+
+// Vrakkan (34..45), Imperial wargear (46..52), Sylhari artefacts (53..69).
+VELMAR_SPECIAL_HANDLER(AcidBlood);
+VELMAR_SPECIAL_HANDLER(AdrenalineSack);
+VELMAR_SPECIAL_HANDLER(AuraOfTorment);
+VELMAR_SPECIAL_HANDLER(BioPlasmaAttack);
+VELMAR_SPECIAL_HANDLER(EnhancedSenses);
+VELMAR_SPECIAL_HANDLER(HardenedCarapace);
+VELMAR_SPECIAL_HANDLER(NullZone);
+VELMAR_SPECIAL_HANDLER(VrakkanRegeneration);
+VELMAR_SPECIAL_HANDLER(SharpenedClaws);
+VELMAR_SPECIAL_HANDLER(VenomSacks);
+VELMAR_SPECIAL_HANDLER(VoltageField);
+VELMAR_SPECIAL_HANDLER(WarpField);
+VELMAR_SPECIAL_HANDLER(AegisSuit);
+VELMAR_SPECIAL_HANDLER(Mirrex);
+VELMAR_SPECIAL_HANDLER(ConversionField);
+VELMAR_SPECIAL_HANDLER(FennicGrenades);
+VELMAR_SPECIAL_HANDLER(MediPack);
+VELMAR_SPECIAL_HANDLER(PowerField);
+VELMAR_SPECIAL_HANDLER(Scanners);
+VELMAR_SPECIAL_HANDLER(ArmorOfOrrenTal);
+VELMAR_SPECIAL_HANDLER(BloodMoonOfVorhal);
+VELMAR_SPECIAL_HANDLER(BloodOfYmre);
+VELMAR_SPECIAL_HANDLER(BookOfColwen);
+VELMAR_SPECIAL_HANDLER(ChaliceOfVorhal);
+VELMAR_SPECIAL_HANDLER(CrucibleOfOstr);
+VELMAR_SPECIAL_HANDLER(EyesOfDaggoth);
+VELMAR_SPECIAL_HANDLER(FistOfBlades);
+VELMAR_SPECIAL_HANDLER(ForceBarrier);
+VELMAR_SPECIAL_HANDLER(HeartOfThePhoenix);
+VELMAR_SPECIAL_HANDLER(HelmOfBelun);
+// Belongs to the empty row 64, which binds no handler: nothing calls it.
+VELMAR_SPECIAL_HANDLER(ProphecySevra);
+VELMAR_SPECIAL_HANDLER(TessilorsMirror);
+VELMAR_SPECIAL_HANDLER(ChronalJewels);
+VELMAR_SPECIAL_HANDLER(StormcrossSword);
+VELMAR_SPECIAL_HANDLER(VisorOfBeyond);
+VELMAR_SPECIAL_HANDLER(WarpSkien);
+
+// Temporary effects of the maneuvers and powers (70..78).
+VELMAR_SPECIAL_HANDLER(CrackShotEffect);
+VELMAR_SPECIAL_HANDLER(PowerFortune);
+VELMAR_SPECIAL_HANDLER(PowerDoom);
+VELMAR_SPECIAL_HANDLER(PowerEldritchStorm);
+VELMAR_SPECIAL_HANDLER(PowerFireAura);
+VELMAR_SPECIAL_HANDLER(PowerWindStorm);
+VELMAR_SPECIAL_HANDLER(PowerHypnoticGaze);
+VELMAR_SPECIAL_HANDLER(PowerCatalyst);
+VELMAR_SPECIAL_HANDLER(InvisibleFeedback);
+
+#undef VELMAR_SPECIAL_HANDLER

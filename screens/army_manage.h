@@ -1,0 +1,21 @@
+// Army management.
+#pragma once
+
+#include "foundation/draw_targets.h"
+#include "foundation/shape_tables.h"
+
+#include <cstdint>
+
+struct UnitRecord;
+
+// The unit's maxStrength times its equipment's glory cost.
+int16_t GetUnitCostValue(const UnitRecord* unit);
+
+// Enter and draw routines of mode 20; its Esc command does nothing.
+void EnterManageScreen();
+void DrawManageScreen();
+void ManageEscape();
+// Draws a frame into the box (x, y, w x h) of the target: scaled down keeping
+// its aspect ratio when larger, else at its own size, centred.
+void DrawShapeFitted(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y, int32_t w,
+                     int32_t h, DWORD flags, DDBLTFX* effects);

@@ -1,0 +1,5 @@
+// The options screen (mode 45).
+#pragma once
+
+void EnterOptionsScreen();
+void DrawOptionsScreen();

@@ -1,0 +1,125 @@
+// Operations of the screens that later work builds; each does nothing until
+// its real definition replaces it here.
+#include "screens/army_manage.h"
+#include "screens/battle_screen.h"
+#include "screens/campaign.h"
+#include "screens/deployment.h"
+#include "screens/file_options.h"
+#include "screens/title_screen.h"
+#include "screens/winner_screen.h"
+
+#include "engine/buttons.h"
+#include "screens/options_screen.h"
+#include "screens/career_screen.h"
+#include "screens/inspect_screen.h"
+#include "screens/scenario_select.h"
+#include "screens/campaign_screen.h"
+#include "screens/map_chooser.h"
+#include "screens/level_screen.h"
+#include "screens/encyclopedia.h"
+#include "screens/war_room.h"
+#include "screens/briefing.h"
+#include "screens/path_screen.h"
+#include "screens/customize.h"
+#include "screens/player_name.h"
+#include "foundation/pending_calls.h"
+
+uint16_t gPanelFlags = 0;
+ButtonRecord gMainButtons[30] = {};
+// The table must end in its end record, or a scan of it runs past its end.
+static const bool gMainButtonsEnded = (gMainButtons[29].flags = BTN_END, true);
+void DoMainScreenButton() { NotePendingCall(__func__); }
+void ClearMainPanel() {}
+void DrawMainPanel() {}
+uint16_t gTitleFlags = 0;
+void DrawFileOptScreen() {}
+void SetMainScreenButtons() {}
+void ResetMapCursor() {}
+bool PlaceUnit(int16_t, int16_t, UnitRecord*, uint8_t, uint8_t, uint8_t) { return false; }
+void DoNewTurnInfo(uint8_t) {}
+bool ShowWinnerScreen(int32_t) { return false; }
+int16_t GetUnitCostValue(const UnitRecord*) { return 0; }
+int16_t gCampaignIx = 0;
+uint8_t gCampaignGame = 0;
+CampaignBlock* gCampaignBlock = nullptr;
+void EnterMainScreen() { NotePendingCall(__func__); }
+uint8_t DrawMainScreen() {
+    NotePendingCall(__func__);
+    return 1;
+}
+uint8_t EnterTargetingMode() {
+    NotePendingCall(__func__);
+    return 1;
+}
+void ContinueCampaign() { NotePendingCall(__func__); }
+void InitTitleScreen() { NotePendingCall(__func__); }
+void DrawTitleScreen() { NotePendingCall(__func__); }
+void TitleButtonAction() { NotePendingCall(__func__); }
+void InitInfoScreen() { NotePendingCall(__func__); }
+void DrawInfoScreen() { NotePendingCall(__func__); }
+void LeaveInfoScreen() { NotePendingCall(__func__); }
+void PlayIntroMovie() { NotePendingCall(__func__); }
+void InitFileOptScreen() { NotePendingCall(__func__); }
+void CloseFileOptPanel() { NotePendingCall(__func__); }
+void EnterOptionsScreen() { NotePendingCall(__func__); }
+void DrawOptionsScreen() { NotePendingCall(__func__); }
+void InitTurnInfoScreen() { NotePendingCall(__func__); }
+void InitWinnerScreen() { NotePendingCall(__func__); }
+void DrawWinnerScreen() { NotePendingCall(__func__); }
+void FullScreenButton() { NotePendingCall(__func__); }
+void InitCareerScreen() { NotePendingCall(__func__); }
+void DrawCareerScreen() { NotePendingCall(__func__); }
+void LeaveCareerScreen() { NotePendingCall(__func__); }
+void EnterInspectScreen() { NotePendingCall(__func__); }
+void DrawInspectScreen() { NotePendingCall(__func__); }
+void LeaveInspectScreen() { NotePendingCall(__func__); }
+void InitScenarioSelectScreen() { NotePendingCall(__func__); }
+void DrawScenarioListScreen() { NotePendingCall(__func__); }
+void DrawScenarioSelectScreen() { NotePendingCall(__func__); }
+void LeaveScenarioSelectScreen() { NotePendingCall(__func__); }
+void ScrollScenarioListUp() { NotePendingCall(__func__); }
+void ScrollScenarioListDown() { NotePendingCall(__func__); }
+void InitCampaignScreen() { NotePendingCall(__func__); }
+void DrawCampaignScreen() { NotePendingCall(__func__); }
+void LeaveCampaignSelect() { NotePendingCall(__func__); }
+void EnterLoadMapScreen() { NotePendingCall(__func__); }
+void DrawLoadMapScreen() { NotePendingCall(__func__); }
+void LeaveLoadMapScreen() { NotePendingCall(__func__); }
+void ScrollMapListUp() { NotePendingCall(__func__); }
+void ScrollMapListDown() { NotePendingCall(__func__); }
+void EnterManageScreen() { NotePendingCall(__func__); }
+void DrawManageScreen() { NotePendingCall(__func__); }
+void ManageEscape() { NotePendingCall(__func__); }
+void EndDeployment() { NotePendingCall(__func__); }
+void EnterLevelScreen() { NotePendingCall(__func__); }
+void DrawLevelScreen() { NotePendingCall(__func__); }
+void LeaveLevelScreen() { NotePendingCall(__func__); }
+void DrawEncyclopediaScreen() { NotePendingCall(__func__); }
+void InitWarRoomScreen() { NotePendingCall(__func__); }
+void DrawWarRoomScreen() { NotePendingCall(__func__); }
+void InitBriefingScreen() { NotePendingCall(__func__); }
+void DrawBriefingScreen() { NotePendingCall(__func__); }
+void DrawPathScreen() { NotePendingCall(__func__); }
+void InitCustomizeScreen() { NotePendingCall(__func__); }
+void DrawCustomizeScreen() { NotePendingCall(__func__); }
+void InitPlayerNameScreen() { NotePendingCall(__func__); }
+void DrawPlayerNameScreen() { NotePendingCall(__func__); }
+uint8_t OpenPathScreen() {
+    NotePendingCall(__func__);
+    return 1;
+}
+ButtonRecord gTitleButtons[] = {{BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+ButtonRecord gCampaignButtons[] = {{BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+uint8_t LoadCampaignFile(uint8_t) {
+    NotePendingCall(__func__);
+    return 1;
+}
+void DrawShapeFitted(SurfaceRect*, ShapeTable*, int32_t, int32_t, int32_t, int32_t, int32_t, DWORD, DDBLTFX*) {
+    NotePendingCall(__func__);
+}
+uint8_t gDeployRestart = 0;
+void InitDeployment(int16_t) { NotePendingCall(__func__); }
+uint8_t OpenEncyclopedia(EquipRecord*) {
+    NotePendingCall(__func__);
+    return 1;
+}

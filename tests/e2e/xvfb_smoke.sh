@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real program under Xvfb on the demo data: the window appears and the
+# main loop runs; the cursor follows the mouse; a second instance started
+# meanwhile leaves at once; closing the window, or Ctrl+Q, ends the program
+# in order with exit code 0 and the settings file written.
+#   xvfb_smoke.sh <velmar> <demo folder> <work folder> <x11_window tool> close|ctrl-q
+set -u
+velmar="$1" demo="$2" work="$3" x11="$4" ending="$5"
+
+rm -rf "$work"
+mkdir -p "$work"
+cp -r "$demo"/. "$work"/
+cp "$velmar" "$work"/velmar
+cd "$work"
+
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# The X and SDL libraries keep allocations to the end of the process; leaks of
+# our own code are caught by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
+
+./velmar >first.log 2>&1 &
+pid=$!
+"$x11" wait MorvaneKST 30 || fail "the window did not appear"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
+
+timeout 20 ./velmar >second.log 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the second instance ended with $rc"
+[ "$("$x11" count MorvaneKST)" = "1" ] || fail "the second instance opened a window"
+kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
+
+# The software cursor is drawn where the mouse is, and taken away when it leaves.
+window=$(xdotool search --name '^MorvaneKST$' | head -1)
+xdotool mousemove --window "$window" 400 300
+sleep 1
+with=$("$x11" region MorvaneKST 400 300 24)
+xdotool mousemove --window "$window" 700 100
+sleep 1
+without=$("$x11" region MorvaneKST 400 300 24)
+[ -n "$with" ] && [ "$with" != "$without" ] || fail "no cursor drawn at the mouse"
+
+[ ! -e kst.int ] || fail "settings written before the exit"
+if [ "$ending" = "ctrl-q" ]; then
+    xdotool windowfocus --sync "$window" key ctrl+q || fail "cannot press Ctrl+Q"
+else
+    "$x11" close MorvaneKST || fail "no window to close"
+fi
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after $ending"
+wait "$pid"
+rc=$?
+[ "$rc" -eq 0 ] || { cat first.log; fail "exit code $rc"; }
+[ -s kst.int ] || fail "the settings file was not written"
+echo "PASS"

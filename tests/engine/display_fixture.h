@@ -1,0 +1,47 @@
+// A headless display for the engine's drawing tests: the primary surface with
+// its back buffer, the shape library initialised for a 565 or 555 display,
+// the blend table built and the window active.
+#pragma once
+
+#include "engine/page_output.h"
+#include "engine/shapes16.h"
+#include "foundation/draw_targets.h"
+#include "foundation/main_loop.h"
+#include "foundation/shape_tables.h"
+#include "platform/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { OpenDisplay(0); }
+    void TearDown() override;
+
+    // Creates the display; a 555 display uses the 555 colour key.
+    void OpenDisplay(uint8_t is555);
+    // An off-screen surface released at the end of the test.
+    plat::Surface* MakeSurface(int width, int height);
+    // A table parsed from shapes of raw pixels, freed at the end of the test.
+    ShapeTable* MakeTable(const std::vector<ShapeImage16>& shapes);
+
+    plat::DirectDraw* dd_ = nullptr;
+
+private:
+    HWND window_ = nullptr;
+    std::vector<plat::Surface*> surfaces_;
+    std::vector<ShapeTable*> tables_;
+};
+
+// A shape of width x height raw pixels given by pixel(x, y); the block is
+// MemAlloc'd, as the writing side expects.
+ShapeImage16 RawShape(int width, int height, const std::function<uint16_t(int, int)>& pixel);
+void FreeShape(ShapeImage16* shape);
+// The image of a ".s16" file holding the shapes, laid out as the writer does.
+std::vector<uint8_t> ShapeFileImage(std::vector<ShapeImage16> shapes);
+
+void FillPixels(plat::Surface* surface, const std::function<uint16_t(int, int)>& pixel);
+uint16_t PixelAt(plat::Surface* surface, int x, int y);

@@ -1,0 +1,21 @@
+// The parts of the demo data set, one per kind of file; main runs them in
+// order. Each writes its files into the program folder or adds members to the
+// archive.
+#pragma once
+
+#include "tools/mkdemo/output.h"
+
+namespace mkdemo {
+
+// DemoEqp.eqp with DemoEqp.txt, and demounit.txt.
+void WriteEquipment(Output& out);
+// The text tables other than the equipment names.
+void WriteTextTables(Output& out);
+// The interface shape sets that start-up opens.
+void BuildInterfaceSets(Output& out);
+// The three picture sets of every unit icon name.
+void BuildUnitSets(Output& out);
+// kstdemo.dat from the gathered members.
+void WriteArchive(Output& out);
+
+}  // namespace mkdemo

@@ -1,0 +1,150 @@
+// The equipment table: its file, its names file and the equipment choice of
+// the dialogs.
+#include "world/equipment.h"
+
+#include "foundation/debug.h"
+#include "foundation/paths.h"
+#include "foundation/text_tables.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+EquipRecord gEquipment[kMaxEquipment];
+uint16_t gNumEquipment = 0;
+char gEquipFileName[256];
+uint8_t gEquipChanged = 0;
+
+int16_t gNumDialog = 0;
+int16_t gDialogEquipIx[100];
+int16_t gEquipAllCountries = 1, gEquipCountryFilter = 0;
+int16_t gEquipAllClasses = 1, gEquipClassFilter = 0;
+// Place i of each combo filters on race i or class i; place 0 shows all.
+char gCountryNames[17][20] = {
+    "All",      "Sylhari",  "Imperial", "Vrakkan",  "Ostmark",  "Caldera",
+    "Norvane",  "Tessaly",  "Brannoch", "Iskeron",  "Valdmoor", "Sardene",
+    "Kethra",   "Umbrevel", "Lorrain",  "Marrowin", "Outlands",
+};
+int16_t gCountryCount = 16;
+char gClassNames[9][20] = {
+    "All", "Aerial", "Assault", "Devastator", "War Machine", "Tactical", "Scout", "Artillery", "Thaumer",
+};
+
+namespace {
+
+// The names file beside an equipment file: the same path with ".txt".
+std::string NamesFilePath(const char* path) {
+    std::string names(path);
+    const size_t slash = names.find_last_of("\\/");
+    const size_t dot = names.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) names.resize(dot);
+    return names + ".txt";
+}
+
+}  // namespace
+
+bool LoadEquipmentFile(const char* path) {
+    std::memset(gEquipment, 0, sizeof(gEquipment));
+    gNumEquipment = 0;
+    if (!path) return false;
+    // Read-only: the equipment file is only read here.
+    FILE* file = plat::OpenFile(path, "rb");
+    if (!file) {
+        DebugLog(0, "Unable to open file %s \n", path);
+        return false;
+    }
+    uint8_t countBytes[2] = {};
+    const size_t got = std::fread(countBytes, 1, sizeof(countBytes), file);
+    if (std::ferror(file)) {
+        DebugLog(0, "could not load equipment file %s\n", path);
+        std::fclose(file);
+        return false;
+    }
+    const uint16_t count = static_cast<uint16_t>(got == 2 ? countBytes[0] | (countBytes[1] << 8) : countBytes[0]);
+    if (count > kMaxEquipment) {
+        DebugOutput("equipment file %s holds %u records, more than the table's %d\n", path, count, kMaxEquipment);
+        std::fclose(file);
+        return false;
+    }
+    gNumEquipment = count;
+    // A short file leaves the records it lacks zero.
+    const size_t records = std::fread(gEquipment, sizeof(EquipRecord), count, file);
+    if (records != count && std::ferror(file)) {
+        DebugLog(0, "could not load equipment file %s\n", path);
+        std::fclose(file);
+        return false;
+    }
+    gEquipChanged = 0;
+    std::fclose(file);
+    LoadEquipmentNameText(NamesFilePath(path).c_str());
+    return true;
+}
+
+bool SaveEquipmentFile(uint16_t count, const char* path) {
+    if (!path || count > kMaxEquipment) return false;
+    // Written beside the old file and put in its place at the end, so a
+    // failed save keeps the previous table.
+    const std::string temporary = std::string(path) + ".new";
+    FILE* file = CreateFileForWrite(temporary.c_str());
+    if (!file) return false;
+    const uint8_t countBytes[2] = {static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
+    bool written = std::fwrite(countBytes, sizeof(countBytes), 1, file) == 1;
+    if (written && count > 0) written = std::fwrite(gEquipment, sizeof(EquipRecord), count, file) == count;
+    if (std::fclose(file) != 0) written = false;
+    if (!written || !plat::MoveFileReplace(temporary.c_str(), path)) {
+        plat::DeleteFile(temporary.c_str());
+        return false;
+    }
+    gEquipChanged = 0;
+    WriteEquipmentNameText(NamesFilePath(path).c_str());
+    return true;
+}
+
+void ClearEquipCombo(HWND dialog) {
+    if (gNumDialog > 0) plat::SendDlgItemMessage(dialog, kEquipNameCombo, plat::CB_RESETCONTENT, 0, 0);
+    gNumDialog = 0;
+}
+
+void FillEquipCombo(HWND dialog) {
+    ClearEquipCombo(dialog);
+    gNumDialog = 0;
+    const int records = gNumEquipment < kMaxEquipment ? gNumEquipment : kMaxEquipment;
+    for (int i = 1; i < records; ++i) {
+        const EquipRecord& record = gEquipment[i];
+        if (!(record.unitFlags & EQUIP_IN_USE)) continue;
+        if (gEquipAllCountries == 0 && record.race != gEquipCountryFilter) continue;
+        if (gEquipAllClasses == 0 && record.classType != gEquipClassFilter) continue;
+        // A type without a name in the names file is listed blank.
+        const char* name = gGlobalText[0][i] ? gGlobalText[0][i] : "";
+        plat::SendDlgItemMessage(dialog, kEquipNameCombo, plat::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        if (gNumDialog < 100) {
+            gDialogEquipIx[gNumDialog] = static_cast<int16_t>(i);
+            ++gNumDialog;
+        } else {
+            plat::OutputDebugString("gNumDialog is greater than MAX EQUIP\n");
+        }
+    }
+}
+
+void FillRaceCombo(HWND dialog) {
+    for (int i = 0; i < gCountryCount && i < 17; ++i) {
+        plat::SendDlgItemMessage(dialog, kCountryCombo, plat::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gCountryNames[i]));
+    }
+}
+
+void FillClassCombo(HWND dialog) {
+    for (const char* name : gClassNames) {
+        plat::SendDlgItemMessage(dialog, kClassCombo, plat::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    }
+}
+
+int16_t FindDialogEquipEntry(int16_t equipIx) {
+    const int entries = gNumDialog < 100 ? gNumDialog : 100;
+    for (int i = 0; i < entries; ++i) {
+        if (gDialogEquipIx[i] == equipIx) return static_cast<int16_t>(i);
+    }
+    return -1;
+}

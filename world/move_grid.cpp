@@ -1,0 +1,303 @@
+#include "world/move_grid.h"
+
+#include "rules/specials.h"
+#include "foundation/settings.h"
+#include "world/equipment.h"
+#include "world/map_file.h"
+#include "world/scenario_file.h"
+#include "world/turns.h"
+#include "world/units.h"
+
+#include <cstdlib>
+#include <cstring>
+
+MoveCell gMoveGrid[kMapRows][kMapColumns];
+
+const int16_t gTerrainCost[kTerrainTypes][kMoveModes] = {
+    {2, 2, 3, 2, 3, 2},            // 0 Sylhari
+    {2, 2, 3, 2, 3, 2},            // 1 Imperial
+    {2, 2, 2, 2, 3, 2},            // 2 Road
+    {3, 3, 3, 3, 3, 3},            // 3 Clear
+    {3, 6, 6, 6, 3, 3},            // 4 Rough
+    {6, 6, 9, 6, 3, 6},            // 5 Hill
+    {255, 255, 255, 255, 3, 6},    // 6 Mountain
+    {255, 255, 255, -1, 3, 255},   // 7 Volcano
+    {3, 6, 6, 6, 3, 3},            // 8 Forest
+    {6, 9, 9, 255, 3, 9},          // 9 Jungle
+    {9, 255, 2, 255, 3, 255},      // 10 Swamp
+    {2, 2, 3, 2, 3, 2},            // 11 Bridge
+    {255, 255, 2, 6, 3, 6},        // 12 River
+    {-1, -1, 3, -1, 2, 0},         // 13 Ocean
+};
+
+OpenHex gOpenList[kOpenListCapacity];
+int16_t gOpenCount = 0;
+PathStep gPathSteps[kPathSlots][kPathSlotSteps];
+uint16_t gPathLength[kPathSlots];
+HexPos gAmbushHex;
+
+namespace {
+
+constexpr uint8_t kNeighbourDirs[6] = {1, 2, 3, 5, 6, 7};
+
+// Columns and rows of the current map, within the arrays.
+int32_t MapColumns() { return gGameMap.max.x < kMapColumns ? gGameMap.max.x : kMapColumns; }
+int32_t MapRows() { return gGameMap.max.y < kMapRows ? gGameMap.max.y : kMapRows; }
+
+// Move-point cost of a hex for a move mode; -1 for impassable or no terrain.
+int16_t TerrainCost(int16_t column, int16_t row, uint8_t moveMode) {
+    int16_t terrain = gGameMap.cells[row][column].terrain;
+    if (terrain < 0 || terrain >= kTerrainTypes || moveMode >= kMoveModes) return -1;
+    return gTerrainCost[terrain][moveMode];
+}
+
+uint8_t PlayerSide(int32_t player) { return gPlayers[player & 3].side; }
+
+bool IsScout(const UnitRecord* unit) { return unit->Equipment()->classType == CLASS_SCOUT; }
+
+// An enemy whose presence spreads a zone (or, hidden, a stop ring) to the
+// mover: both on the ground, or the enemy flies, or it is artillery.
+bool EnemyProjects(const UnitRecord* enemy, uint8_t moverMode, bool blockedFully) {
+    const EquipRecord* equipment = enemy->Equipment();
+    return (blockedFully && equipment->moveMode < MOVE_FLYING && moverMode < MOVE_FLYING) ||
+           equipment->moveMode == MOVE_FLYING || equipment->classType == CLASS_ARTILLERY;
+}
+
+void MarkNeighbours(int16_t column, int16_t row, uint16_t bits) {
+    for (uint8_t direction : kNeighbourDirs) {
+        int16_t c = column, r = row;
+        if (StepHex(direction, &c, &r)) gMoveGrid[r][c].reach |= bits;
+    }
+}
+
+// Moves the steps from `from` to the end of the slot down to index 0.
+void CutPath(uint8_t slot, uint16_t from) {
+    uint16_t length = gPathLength[slot];
+    for (uint16_t i = from; i <= length; ++i) gPathSteps[slot][i - from] = gPathSteps[slot][i];
+    gPathLength[slot] = static_cast<uint16_t>(length - from);
+}
+
+}  // namespace
+
+void ClearUnitLocationMap() { std::memset(gMoveGrid, 0xFF, sizeof gMoveGrid); }
+
+void BuildUnitLocationMap() {
+    ClearUnitLocationMap();
+    for (int player = 0; player < kMaxPlayers; ++player) {
+        if (!gPlayers[player].active) continue;
+        for (int i = 0; i < kUnitsPerPlayer; ++i) {
+            const UnitRecord& unit = gUnits[player][i];
+            if (unit.status < UNIT_ON_MAP || !IsGridHex(unit.x, unit.y)) continue;
+            gMoveGrid[unit.y][unit.x].occupantPlayer = static_cast<uint8_t>(player);
+            gMoveGrid[unit.y][unit.x].occupantUnitIx = static_cast<uint8_t>(i);
+        }
+    }
+}
+
+bool InitMoveGrid(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
+    if (unit == nullptr) return false;
+    ClearUnitLocationMap();
+    const uint8_t moverMode = unit->Equipment()->moveMode;
+    const int32_t columns = MapColumns(), rows = MapRows();
+    for (int16_t row = 0; row < rows; ++row) {
+        for (int16_t column = 0; column < columns; ++column) {
+            bool ring = column == 0 || row == 0 || column == columns - 1 || row == rows - 1;
+            bool closed = ring || TerrainCost(column, row, moverMode) == -1;
+            gMoveGrid[row][column].reach = closed ? REACH_BLOCKED : REACH_NOT_ENTERED;
+        }
+    }
+    const bool result = (unit->flags & UF_MAY_MOVE) != 0;
+    const uint8_t moverSide = PlayerSide(unit->player);
+    for (int player = 0; player < kMaxPlayers; ++player) {
+        if (!gPlayers[player].active) continue;
+        for (int i = 0; i < kUnitsPerPlayer; ++i) {
+            UnitRecord& other = gUnits[player][i];
+            if (other.status < UNIT_ON_MAP) continue;
+            if (player == skipPlayer && i == skipUnitIx) continue;
+            if (!IsGridHex(other.x, other.y)) continue;
+            MoveCell& cell = gMoveGrid[other.y][other.x];
+            cell.occupantPlayer = static_cast<uint8_t>(player);
+            cell.occupantUnitIx = static_cast<uint8_t>(i);
+            if (PlayerSide(player) == moverSide) {
+                cell.reach |= REACH_FRIEND;
+            } else if ((other.spotState & 0x0F) == 1 || gFogOfWar == 0) {
+                unit->specialValue = 0xFFFF;
+                uint16_t block = 0xFFFF;
+                if (RunSpecials(CALC_MOVE_BLOCKING, 0, unit, 255, 0)) block = static_cast<uint16_t>(unit->specialValue);
+                cell.reach |= block;
+                if (EnemyProjects(&other, moverMode, block == 0xFFFF)) MarkNeighbours(other.x, other.y, REACH_ZONE);
+            } else {
+                cell.reach |= REACH_HIDDEN_ENEMY;
+                if (EnemyProjects(&other, moverMode, true)) {
+                    cell.reach |= REACH_NEAR_HIDDEN;
+                    MarkNeighbours(other.x, other.y, REACH_NEAR_HIDDEN);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+void CalcMoveRange(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
+    if (unit == nullptr || unit->status < UNIT_ON_MAP) return;
+    gOpenCount = 0;
+    if (!InitMoveGrid(unit, skipPlayer, skipUnitIx)) return;
+    if (!IsGridHex(unit->x, unit->y)) return;
+    gMoveGrid[unit->y][unit->x].reach = unit->movesLeft;
+    PushOpenHex(static_cast<uint8_t>(unit->x), static_cast<uint8_t>(unit->y), unit->movesLeft);
+    ExpandMoveGrid(unit, unit->movesLeft);
+}
+
+void PushOpenHex(uint8_t column, uint8_t row, uint8_t movesLeft) {
+    if (gOpenCount < 0) gOpenCount = 0;
+    if (gOpenCount >= kOpenListCapacity) return;
+    // In front of every entry with the same or a greater value.
+    int32_t low = 0, high = gOpenCount;
+    while (low < high) {
+        int32_t mid = (low + high) / 2;
+        if (gOpenList[mid].movesLeft < movesLeft) low = mid + 1;
+        else high = mid;
+    }
+    std::memmove(&gOpenList[low + 1], &gOpenList[low], sizeof(OpenHex) * static_cast<size_t>(gOpenCount - low));
+    gOpenList[low] = OpenHex{column, row, movesLeft};
+    ++gOpenCount;
+}
+
+void PopOpenHex(uint8_t* column, uint8_t* row, uint8_t* movesLeft) {
+    if (gOpenCount <= 0) return;
+    --gOpenCount;
+    *column = gOpenList[gOpenCount].column;
+    *row = gOpenList[gOpenCount].row;
+    *movesLeft = gOpenList[gOpenCount].movesLeft;
+}
+
+void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
+    if (unit == nullptr) return;
+    const uint8_t moveMode = unit->Equipment()->moveMode;
+    const bool ignoresZones = (unit->flags & UF_IGNORES_ZONES) != 0;
+    while (gOpenCount > 0) {
+        uint8_t column = 0, row = 0, m = 0;
+        PopOpenHex(&column, &row, &m);
+        if (!IsGridHex(column, row)) continue;
+        const uint16_t reach = gMoveGrid[row][column].reach;
+        const uint8_t cur = reach & 0xFF;
+        if (m < cur || cur == 0 || ((reach & REACH_ZONE) && !ignoresZones)) continue;
+        for (uint8_t direction : kNeighbourDirs) {
+            int16_t c = column, r = row;
+            if (!StepHex(direction, &c, &r)) continue;
+            MoveCell& next = gMoveGrid[r][c];
+            if (next.reach == REACH_BLOCKED) continue;
+            const uint8_t n = next.reach & 0xFF;
+            if (cur <= n) continue;
+            const int16_t cost = TerrainCost(c, r, moveMode);
+            int32_t value;
+            if (cost == -1) continue;
+            if (cost > fullMoves && cur == fullMoves) value = 0;  // the first step is always allowed
+            else if (cost > cur) continue;
+            else value = cur - cost;
+            const bool unentered = (next.reach & REACH_NOT_ENTERED) != 0;
+            if (!unentered && value <= n) continue;
+            if (unentered && value < n) continue;
+            next.reach = static_cast<uint16_t>((next.reach & 0xFE00) | value);
+            next.backDir = static_cast<uint8_t>((direction + 4) % 8);
+            if (value != 0) PushOpenHex(static_cast<uint8_t>(c), static_cast<uint8_t>(r), static_cast<uint8_t>(value));
+        }
+    }
+}
+
+uint8_t GetHexMoveLeft(int16_t column, int16_t row) {
+    if (!IsMapHex(column, row)) return 255;
+    const uint16_t reach = gMoveGrid[row][column].reach;
+    if (reach == REACH_BLOCKED || (reach & (REACH_NOT_ENTERED | REACH_FRIEND))) return 255;
+    return reach & 0xFF;
+}
+
+uint8_t TracePath(int16_t destColumn, int16_t destRow, int16_t startColumn, int16_t startRow, UnitRecord* unit) {
+    if (unit == nullptr || unit->trackIx >= kPathSlots) return PATH_NONE;
+    if (!IsGridHex(destColumn, destRow) || !IsGridHex(startColumn, startRow)) return PATH_NONE;
+    const uint8_t slot = unit->trackIx;
+    PathStep* steps = gPathSteps[slot];
+    gPathLength[slot] = 0;
+    if (GetHexMoveLeft(destColumn, destRow) == 255) return PATH_NONE;
+
+    // A path that cannot be followed back to the start or that would not fit
+    // the slot is not traced; the slot is left naming the start hex.
+    auto fail = [&]() -> uint8_t {
+        gPathLength[slot] = 0;
+        steps[0].column = startColumn;
+        steps[0].row = startRow;
+        return PATH_NONE;
+    };
+
+    steps[0].column = destColumn;
+    steps[0].row = destRow;
+    int16_t column = destColumn, row = destRow;
+    uint16_t length = 0;
+    while (column != startColumn || row != startRow) {
+        const uint8_t back = gMoveGrid[row][column].backDir;
+        if (back > 7) return fail();
+        int16_t candColumn = column, candRow = row;
+        if (!StepHex(back, &candColumn, &candRow)) return fail();
+        uint8_t direction = back;
+        const uint8_t target = gMoveGrid[candRow][candColumn].reach & 0xFF;
+        int32_t d = std::abs(startColumn - candColumn) + std::abs(startRow - candRow);
+        for (uint8_t other : kNeighbourDirs) {
+            if (other == back) continue;
+            int16_t c = column, r = row;
+            if (!StepHex(other, &c, &r)) continue;
+            const uint16_t reach = gMoveGrid[r][c].reach;
+            if (reach == REACH_BLOCKED || (reach & REACH_NOT_ENTERED) || (reach & 0xFF) != target) continue;
+            int32_t dOther = std::abs(startColumn - c) + std::abs(startRow - r);
+            if (dOther < d) {
+                candColumn = c;
+                candRow = r;
+                d = dOther;
+                direction = other;
+            }
+        }
+        if (++length >= kPathSlotSteps) return fail();
+        steps[length] = PathStep{candColumn, candRow, direction};
+        gPathLength[slot] = length;
+        column = candColumn;
+        row = candRow;
+    }
+
+    // Walk check, from the start hex toward the destination.
+    const bool scout = IsScout(unit);
+    uint8_t code = PATH_CLEAR;
+    for (int32_t i = gPathLength[slot]; i >= 0; --i) {
+        const MoveCell& cell = gMoveGrid[steps[i].row][steps[i].column];
+        int32_t stop = i;
+        bool nearHidden = (cell.reach & REACH_NEAR_HIDDEN) != 0;
+        if ((cell.reach & REACH_HIDDEN_ENEMY) && i < gPathLength[slot]) {
+            stop = i + 1;
+            nearHidden = true;
+        }
+        if (nearHidden) {
+            code = PATH_NEAR_HIDDEN;
+            if (stop != 0) {
+                const PathStep& beyond = steps[stop - 1];
+                gAmbushHex = HexPos{beyond.column, beyond.row};
+                if ((gMoveGrid[beyond.row][beyond.column].reach & REACH_HIDDEN_ENEMY) && !scout) code = PATH_AMBUSH;
+                CutPath(slot, static_cast<uint16_t>(stop));
+                return code;
+            }
+        }
+        ScenarioCell& scenarioCell = gScenario.cells[steps[i].row][steps[i].column];
+        if (scenarioCell.hexFlags & HEX_BOOBY_TRAP) {
+            code = PATH_BOOBY_TRAP;
+            scenarioCell.hexFlags &= ~static_cast<uint32_t>(HEX_BOOBY_TRAP);
+            if (i != 0) {
+                gAmbushHex = HexPos{steps[i - 1].column, steps[i - 1].row};
+                CutPath(slot, static_cast<uint16_t>(i));
+                return code;
+            }
+        }
+    }
+    return code;
+}
+
+int16_t SignedDifference(int32_t a, int32_t b, int32_t* magnitude) {
+    *magnitude = std::abs(a - b);
+    return a - b < 0 ? -1 : 1;
+}

@@ -1,0 +1,84 @@
+#include <algorithm>
+
+#include "chat/chatsock/objects.h"
+
+namespace chatsock {
+
+namespace {
+
+constexpr uint32_t kMaxPropertiesPerRequest = 2;
+
+bool KnownProperty(uint16_t id) { return id == CHATPROP_USER_ID || id == CHATPROP_NAME; }
+
+}  // namespace
+
+MemberObject::MemberObject(std::shared_ptr<Connection> connection, std::string name)
+    : connection_(std::move(connection)), name_(std::move(name)) {
+    vtbl = &kMemberVtbl;
+}
+
+ChatResult MemberObject::GetName(const char** name, uint32_t* length) const {
+    if (name == nullptr) return CS_E_NO_DATA;
+    *name = name_.c_str();
+    if (length) *length = uint32_t(name_.size());
+    return 0;
+}
+
+ChatResult MemberObject::SendData(const void* data, uint32_t length) {
+    if (gone_) return CS_E_UNKNOWN_RECIPIENT;
+    std::vector<std::string> lines;
+    const ChatResult r = BuildDataLines("PRIVMSG", name_, connection_->PrefixReserve(),
+                                        static_cast<const uint8_t*>(data), length, lines);
+    return r != 0 ? r : connection_->Send(lines);
+}
+
+ChatResult MemberObject::SetUserPointer(void* pointer) {
+    userPointer_ = pointer;
+    return 0;
+}
+
+ChatResult MemberObject::GetUserPointer(void** out) const {
+    if (out == nullptr) return CS_E_NO_DATA;
+    *out = userPointer_;
+    return 0;
+}
+
+ChatResult MemberObject::RequestProperties(const uint16_t* ids, uint32_t count) {
+    if (ids == nullptr || count == 0) return CS_E_NO_DATA;
+    if (count > kMaxPropertiesPerRequest) return CS_E_MAX_PROPERTIES;
+    if (!std::all_of(ids, ids + count, KnownProperty)) return CS_E_NOT_MEMBER_PROPERTY;
+    if (gone_) return CS_E_UNKNOWN_RECIPIENT;
+    {
+        std::lock_guard lock(requestMutex_);
+        requested_.assign(ids, ids + count);
+        requestOpen_ = true;
+    }
+    return connection_->Send("PRIVMSG " + name_ + " :\x01" + std::string(kPropertyTag) + "\x01");
+}
+
+bool MemberObject::TakeRequest(std::vector<uint16_t>& ids) {
+    std::lock_guard lock(requestMutex_);
+    if (!requestOpen_) return false;
+    requestOpen_ = false;
+    ids = requested_;
+    return true;
+}
+
+PropertySetObject::PropertySetObject(std::vector<uint16_t> ids, uint32_t userId, std::string name)
+    : ids_(std::move(ids)), userId_(userId), name_(std::move(name)) {
+    vtbl = &kPropertySetVtbl;
+}
+
+ChatResult PropertySetObject::GetValue(const void** value, uint32_t index) const {
+    if (value == nullptr) return CS_E_NO_DATA;
+    *value = nullptr;
+    if (index < 1 || index > ids_.size()) return CS_E_NO_MORE_PROPERTIES;
+    if (ids_[index - 1] == CHATPROP_USER_ID) {
+        *value = &userId_;
+    } else {
+        *value = name_.c_str();
+    }
+    return 0;
+}
+
+}  // namespace chatsock

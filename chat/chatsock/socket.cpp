@@ -1,0 +1,174 @@
+#include <cstring>
+#include <system_error>
+
+#include "chat/chatsock/irc_names.h"
+#include "chat/chatsock/objects.h"
+
+namespace chatsock {
+
+namespace {
+
+std::string_view TextOr(const char* text, std::string_view fallback) {
+    return text && *text ? std::string_view(text) : fallback;
+}
+
+}  // namespace
+
+SocketObject::SocketObject() : connection_(std::make_shared<Connection>()), queue_(CS_E_SOCKET_CLOSED) {
+    vtbl = &kSocketVtbl;
+}
+
+SocketObject::~SocketObject() {
+    Close();
+}
+
+ChatResult SocketObject::Connect(const char* server) {
+    {
+        std::lock_guard lock(mutex_);
+        if (connected_ || closed_) return CS_E_BAD_SOCKET;
+        connected_ = true;
+    }
+    ChatResult r = connection_->Open(server);
+    if (r == 0) {
+        try {
+            reader_ = std::thread(&SocketObject::ReaderLoop, this);
+        } catch (const std::system_error&) {
+            r = CS_E_SOCKET;
+        }
+    }
+    if (r != 0) {
+        connection_->Shutdown();
+        connection_->Release();
+        std::lock_guard lock(mutex_);
+        connected_ = false;
+    }
+    return r;
+}
+
+void SocketObject::OpenOnSink(Connection::Sink sink) {
+    std::lock_guard lock(mutex_);
+    connected_ = true;
+    connection_->OpenSink(std::move(sink));
+}
+
+ChatResult SocketObject::Close() {
+    Ref<ChannelObject> channel;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return 0;
+        closed_ = true;
+        channel = std::move(channel_);
+        pendingChannel_.clear();
+    }
+    if (connection_->IsOpen()) connection_->Send("QUIT :leaving");
+    connection_->Shutdown();
+    queue_.Close();
+    if (channel) channel->Shut(true);
+    if (reader_.joinable()) reader_.join();
+    connection_->Release();
+    return 0;
+}
+
+ChatResult SocketObject::Login(const ChatLoginRecord* record) {
+    if (record == nullptr) return CS_E_NO_DATA;
+    if (record->size != sizeof(ChatLoginRecord) || record->version != 1) return CS_E_WRONG_VERSION;
+    const std::string_view nick = TextOr(record->nickname, {});
+    const std::string_view user = TextOr(record->userName, nick);
+    const std::string_view real = TextOr(record->realName, nick);
+    ChatResult r = CheckNick(nick);
+    if (r == 0) r = CheckUser(user);
+    if (r == 0) r = CheckRealName(real);
+    if (r != 0) return r;
+    {
+        std::lock_guard lock(mutex_);
+        if (!connected_ || closed_ || !connection_->IsOpen()) return CS_E_OFFLINE;
+        if (loginSent_) return CS_E_ALREADY_LOGGED_IN;
+        loginSent_ = true;
+    }
+    connection_->SetNick(std::string(nick));
+    connection_->SetUser(std::string(user));
+    return connection_->Send({"NICK " + std::string(nick), "USER " + std::string(user) + " 0 * :" + std::string(real)});
+}
+
+ChatResult SocketObject::CreateChannel(const ChatChannelRecord* record) {
+    if (record == nullptr) return CS_E_NO_DATA;
+    if (record->size != sizeof(ChatChannelRecord) || record->version != 1) return CS_E_WRONG_VERSION;
+    const std::string_view name = TextOr(record->name, {});
+    const std::string_view topic = TextOr(record->topic, {});
+    const std::string_view key = TextOr(record->key, {});
+    ChatResult r = CheckChannelName(name);
+    if (r == 0) r = CheckTopic(topic);
+    if (r == 0) r = CheckChannelKey(key);
+    if (r != 0) return r;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_ || !connection_->IsOpen()) return CS_E_OFFLINE;
+        if (!registered_) return CS_E_NOT_LOGGED_IN;
+        if (!pendingChannel_.empty() || CurrentChannelLocked()) return CS_E_ALREADY_ON_CHANNEL;
+        pendingChannel_ = std::string(name);
+        pendingTopic_ = std::string(topic);
+    }
+    std::string join = "JOIN " + std::string(name);
+    if (!key.empty()) join.append(" ").append(key);
+    r = connection_->Send(std::move(join));
+    if (r != 0) {
+        std::lock_guard lock(mutex_);
+        pendingChannel_.clear();
+    }
+    return r;
+}
+
+Ref<ChannelObject> SocketObject::CurrentChannelLocked() {
+    if (!channel_) return channel_;
+    std::lock_guard lock(channel_->mutex);
+    if (channel_->left) channel_ = Ref<ChannelObject>();  // left by its holder
+    return channel_;
+}
+
+void SocketObject::ReaderLoop() {
+    char buffer[4096];
+    for (;;) {
+        const long n = connection_->Receive(buffer, sizeof buffer);
+        if (n <= 0) break;
+        Input(buffer, size_t(n));
+    }
+    Ref<ChannelObject> channel;
+    bool report;
+    {
+        std::lock_guard lock(mutex_);
+        report = !closed_ && !dropped_;
+        if (!closed_) channel = std::move(channel_);
+    }
+    if (report) queue_.Push(MakeError(CS_E_CONNECTION_LOST));
+    if (channel) {
+        auto msg = MakeMessage(CHATMSG_DEL_CHANNEL);
+        msg->Name(channel.get());
+        channel->queue.Push(std::move(msg));
+        channel->Shut(false);
+    }
+    connection_->Shutdown();
+    queue_.Finish();
+}
+
+void SocketObject::Input(const char* bytes, size_t size) {
+    while (size > 0) {
+        const char* end = static_cast<const char*>(std::memchr(bytes, '\n', size));
+        const size_t take = end ? size_t(end - bytes) : size;
+        if (!skippingLine_) {
+            if (lineBuffer_.size() + take > kMaxInputLine) {
+                lineBuffer_.clear();
+                skippingLine_ = true;
+            } else {
+                lineBuffer_.append(bytes, take);
+            }
+        }
+        if (!end) return;
+        if (!skippingLine_) HandleLine(lineBuffer_);
+        lineBuffer_.clear();
+        skippingLine_ = false;
+        bytes = end + 1;
+        size -= take + 1;
+    }
+}
+
+}  // namespace chatsock

@@ -1,0 +1,64 @@
+// One Parlix client in the test process. The library keeps one session per
+// load, so each instance loads a copy of libparlix.so of its own (all copies
+// share the one chat-socket library); the instance is also the post target
+// and keeps every block posted to it until it goes, then gives them back.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "chat/parlix/parlix.h"
+
+class ParlixInstance {
+public:
+    static constexpr uint32_t kMessage = 0x8123;
+
+    // folder: where the copy of the library goes.
+    ParlixInstance(const std::string& folder, int number);
+    ~ParlixInstance();
+    ParlixInstance(const ParlixInstance&) = delete;
+    ParlixInstance& operator=(const ParlixInstance&) = delete;
+
+    decltype(&PLX_Connect) Connect = nullptr;
+    decltype(&PLX_Disconnect) Disconnect = nullptr;
+    decltype(&PLX_UserSendData) UserSendData = nullptr;
+    decltype(&PLX_ChanSendData) ChanSendData = nullptr;
+    decltype(&PLX_ReleaseData) ReleaseData = nullptr;
+    decltype(&PLX_GetErrorString) GetErrorString = nullptr;
+
+    // PLX_Connect with versions {0, 1} and this instance as the post target.
+    int32_t Join(const std::string& server, const std::string& nick, const std::string& channel);
+    // Join, then waits for this session's login block; the local user id, or 0.
+    uint32_t JoinAndWait(const std::string& server, const std::string& nick, const std::string& channel);
+
+    // The n-th block (from 0) of this kind, waiting up to timeoutMs; null
+    // when it does not come.
+    const ChatMessageBlock* WaitFor(uint8_t kind, size_t n = 0, int timeoutMs = 10000);
+    // The first data block from userId whose data equals data.
+    const ChatMessageBlock* WaitForData(uint32_t userId, const std::string& data, int timeoutMs = 10000);
+    size_t Count(uint8_t kind);
+    std::vector<const ChatMessageBlock*> Blocks(uint8_t kind);
+    // A block's data as a string.
+    static std::string Data(const ChatMessageBlock* block);
+    const PlxPostTarget* Target() const { return &target_; }
+    // Blocks posted with a message number other than kMessage.
+    int wrongMessages = 0;
+
+private:
+    static int Post(void* context, uint32_t message, uintptr_t wParam, void* block);
+
+    void* handle_ = nullptr;
+    PlxPostTarget target_;
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::vector<ChatMessageBlock*> blocks_;
+};
+
+// Threads of this process, counted from /proc.
+size_t ThreadCount();
+// The count once it equals expected (a joined thread may linger in /proc for
+// a moment), or the last count after timeoutMs.
+size_t ThreadCountSettled(size_t expected, int timeoutMs = 2000);

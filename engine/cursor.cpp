@@ -8,6 +8,7 @@
 #include "foundation/popup_messages.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"
+#include "foundation/worker_thread.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "rules/combatants.h"
@@ -15,10 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <system_error>
-#include <thread>
 
 std::atomic<int16_t> gMouseX{0};
 std::atomic<int16_t> gMouseY{0};
@@ -258,31 +255,7 @@ int32_t sTooltipY = 0;
 constexpr int32_t kTooltipWidth = 300;
 constexpr int32_t kTooltipHeight = 60;
 
-// The thread and its stop request.
-struct MouseThread {
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stop = false;
-
-    void Stop() {
-        if (!thread.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        thread.join();
-        gMouseThreadId = 0;
-    }
-    // Sleeps between ticks; false once asked to stop.
-    bool Pause() {
-        std::unique_lock<std::mutex> lock(mutex);
-        return !wake.wait_for(lock, kTickPause, [this] { return stop; });
-    }
-    ~MouseThread() { Stop(); }
-};
-MouseThread sMouse;
+WorkerThread sMouse;
 
 void MouseThreadProc() {
     gMouseThreadId = plat::GetCurrentThreadId();
@@ -290,7 +263,7 @@ void MouseThreadProc() {
     if (!plat::RaiseCurrentThreadPriority()) DebugLog(0, "Unable to change mouse thread priority\n");
     do {
         if (gGameActive && gCursorSuspendCount <= 0) UpdateCursor();
-    } while (sMouse.Pause());
+    } while (sMouse.Pause(kTickPause));
 }
 
 }  // namespace
@@ -304,29 +277,20 @@ uint8_t gTooltipPending = 0;
 // --- Life cycle ----------------------------------------------------------------
 
 void StartMouseThread() {
-    if (sMouse.thread.joinable()) return;
+    if (sMouse.Running()) return;
     gCursorAnimTime = plat::timeGetTime();
-    {
-        std::lock_guard<std::mutex> lock(sMouse.mutex);
-        sMouse.stop = false;
-    }
-    // A program that returns from main instead of ending through endgame
-    // stops the thread before the statics it draws with go.
-    static const bool stopAtExit = std::atexit([] { sMouse.Stop(); }) == 0;
-    (void)stopAtExit;
-    try {
-        sMouse.thread = std::thread(MouseThreadProc);
-    } catch (const std::system_error&) {
+    if (!sMouse.Start(MouseThreadProc)) {
         DebugLog(0, "Unable to create mouse thread\n");
         plat::ExitProcess(kStartFailedExitCode);
     }
 }
 
 void StopMouseThread() {
-    if (sMouse.thread.joinable()) {
+    if (sMouse.Running()) {
         HideMouseCursor();
         // The thread finishes the tick it is in and ticks no more.
         sMouse.Stop();
+        gMouseThreadId = 0;
     }
     // Shut-down: the cursor lets go of the pictures it holds.
     std::lock_guard<std::recursive_mutex> lock(gCursorLock);

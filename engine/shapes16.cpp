@@ -38,14 +38,10 @@ bool SaneSize(int32_t width, int32_t height) {
 // memory counted in gMemInUse.
 plat::Surface* CreateShapeSurface(int32_t width, int32_t height) {
     if (gOrvDirectDraw == nullptr || !SaneSize(width, height)) return nullptr;
-    DDSURFACEDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     plat::Surface* surface = nullptr;
-    if (gOrvDirectDraw->CreateSurface(&desc, &surface, nullptr) != DD_OK || surface == nullptr) return nullptr;
+    if (plat::CreatePlainSurface(gOrvDirectDraw, width, height, &surface) != DD_OK || surface == nullptr) {
+        return nullptr;
+    }
     gMemInUse += GetSurfaceMemSize(surface);
     DDCOLORKEY key = {gColorKey, gColorKey};
     surface->SetColorKey(DDCKEY_SRCBLT, &key);

@@ -187,13 +187,7 @@ ShapeEntry* LoadShapeSurface(ShapeTable* table, int16_t index) {
     ReserveMemory(static_cast<uint32_t>(uint64_t(header.width) * uint64_t(header.height) * 2));
 
     plat::Surface* surface = nullptr;
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = static_cast<DWORD>(header.width);
-    desc.dwHeight = static_cast<DWORD>(header.height);
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (!gOrvDirectDraw || gOrvDirectDraw->CreateSurface(&desc, &surface, nullptr) != DD_OK || !surface) {
+    if (plat::CreatePlainSurface(gOrvDirectDraw, header.width, header.height, &surface) != DD_OK || !surface) {
         unlockBoth();
         return nullptr;
     }

@@ -93,13 +93,7 @@ constexpr int kFatalExitCode = 1;
 void LogStep(int step) { DebugLog(7, "DoInit step %d\n", step); }
 
 HRESULT CreateWorkSurface(int width, int height, plat::Surface** out) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    HRESULT hr = gDirectDraw->CreateSurface(&desc, out, nullptr);
+    HRESULT hr = plat::CreatePlainSurface(gDirectDraw, width, height, out);
     if (hr == DD_OK) gMemInUse += GetSurfaceMemSize(*out);
     return hr;
 }

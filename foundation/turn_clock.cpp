@@ -6,17 +6,14 @@
 #include "foundation/debug.h"
 #include "foundation/main_loop.h"
 #include "foundation/text_draw.h"
+#include "foundation/worker_thread.h"
 #include "net/session.h"
 #include "platform/clock.h"
 #include "world/turns.h"
 #include "world/units.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 std::atomic<int32_t> gClockMinutes{0};
 std::atomic<int32_t> gClockSeconds{0};
@@ -43,30 +40,7 @@ std::mutex sClockMutex;
 std::atomic<bool> sLocalTurnInNetworkGame{false};
 std::atomic<int16_t> sHotSpotCount{0};
 
-// The thread with its stop request.
-struct ClockThread {
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stop = false;
-
-    void Stop() {
-        if (!thread.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-    // Sleeps for the pause; false once asked to stop.
-    bool Pause(DWORD ms) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return !wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop; });
-    }
-    ~ClockThread() { Stop(); }
-};
-ClockThread sClock;
+WorkerThread sClock;
 
 bool IsBattleMapMode(int32_t mode) {
     return mode == GAME_DEPLOY_VIEW || mode == GAME_MAIN || mode == GAME_MANEUVER_TARGET || mode == GAME_POWER_TARGET;
@@ -150,25 +124,14 @@ DWORD ClockThreadProc(HWND) {
     DWORD pause = kCountPause;
     do {
         pause = TurnClockPass(plat::timeGetTime(), pause);
-    } while (sClock.Pause(pause));
+    } while (sClock.Pause(std::chrono::milliseconds(pause)));
     return 1;
 }
 
 void StartClockThread(HWND window) {
     if (gClockStarted.exchange(1)) return;
-    {
-        std::lock_guard<std::mutex> lock(sClock.mutex);
-        sClock.stop = false;
-    }
-    // A program that returns from main stops the thread before the statics it reads go.
-    static const bool stopAtExit = std::atexit([] { sClock.Stop(); }) == 0;
-    (void)stopAtExit;
-    try {
-        sClock.thread = std::thread([window] { ClockThreadProc(window); });
-    } catch (const std::system_error&) {
-        // Without the thread there is no clock and no time-out.
-        gClockStarted = 0;
-    }
+    // Without the thread there is no clock and no time-out.
+    if (!sClock.Start([window] { ClockThreadProc(window); })) gClockStarted = 0;
 }
 
 void StopClockThread() {

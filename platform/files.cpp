@@ -147,10 +147,10 @@ int64_t FileSize(FILE* file) {
 bool FindFiles(const char* folder, const char* pattern, std::vector<FindData>* out) {
     if (!folder || !pattern || !out) return false;
     out->clear();
-    std::string real = ResolvePath(folder);
-    if (real.empty() && *folder) return false;
-    if (real.empty()) real = ".";
-    if (real.back() != '/') real += '/';
+    // An empty folder is the current one.
+    std::string real = *folder ? ResolvePath(folder) : std::string("./");
+    if (real.empty()) return false;
+    if (real.back() != '/') real.push_back('/');
     DIR* d = ::opendir(real.c_str());
     if (!d) return false;
     // "*.*" names every entry, also those without a dot, as on Windows.

@@ -319,4 +319,15 @@ HRESULT DirectDrawCreate(void*, DirectDraw** out, void*) {
     return DD_OK;
 }
 
+HRESULT CreatePlainSurface(DirectDraw* directDraw, int width, int height, Surface** out) {
+    if (directDraw == nullptr || out == nullptr || width <= 0 || height <= 0) return DDERR_INVALIDPARAMS;
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    return directDraw->CreateSurface(&desc, out, nullptr);
+}
+
 }  // namespace plat

@@ -237,6 +237,10 @@ private:
 
 HRESULT DirectDrawCreate(void* guid, DirectDraw** out, void* unused);
 
+// An off-screen system-memory surface of width x height: the kind every work
+// surface and every shape picture is.
+HRESULT CreatePlainSurface(DirectDraw* directDraw, int width, int height, Surface** out);
+
 // The lock under which the visible page is drawn, swapped and presented.
 std::recursive_mutex& PageMutex();
 

@@ -9,6 +9,7 @@
 #include "foundation/shape_tables.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "tests/support/test_display.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,60 +31,20 @@ struct Display {
     plat::Surface* picture = nullptr;  // a full-screen off-screen surface
 
     Display() {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = plat::DefWindowProc;
-        wc.lpszClassName = "EngineBench";
-        plat::RegisterClass(&wc);
-        HWND window = plat::CreateWindowEx(0, "EngineBench", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                           nullptr, nullptr);
-        plat::DirectDraw* dd = nullptr;
-        DDSURFACEDESC desc = {};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        desc.dwBackBufferCount = 1;
-        DDSCAPS caps = {DDSCAPS_BACKBUFFER};
-        if (plat::DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK ||
-            dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
-            dd->CreateSurface(&desc, &gPrimarySurface, nullptr) != DD_OK ||
-            gPrimarySurface->GetAttachedSurface(&caps, &gBackSurface) != DD_OK) {
-            std::abort();
-        }
-        gDirectDraw1 = dd;
-        gDirectDraw = dd;
-        gSurfaceColorKey = kShapeTransparent565;
-        Orv16Init(dd, gPrimarySurface, 0, kShapeTransparent565);
-        BuildBlendTable();
-        gScreenTarget = SurfaceRect{0, 0, 800, 600, gBackSurface};
+        plat::DirectDraw* dd = OpenTestDisplay(OpenTestWindow("EngineBench", plat::DefWindowProc));
+        if (dd == nullptr) std::abort();
         gGameActive = 1;
 
-        ShapeImage16 shape = {};
-        shape.header.width = kShapeWidth;
-        shape.header.height = kShapeHeight;
-        shape.header.dataSize = static_cast<int32_t>(kShapeBytes);
-        std::vector<uint16_t> pixels(size_t{kShapeWidth} * kShapeHeight);
-        for (int y = 0; y < kShapeHeight; ++y) {
-            for (int x = 0; x < kShapeWidth; ++x) {
-                double dx = (x - kShapeWidth / 2.0) / (kShapeWidth / 2.0);
-                double dy = (y - kShapeHeight / 2.0) / (kShapeHeight / 2.0);
-                pixels[size_t(y) * kShapeWidth + x] =
-                    dx * dx + dy * dy <= 1.0 ? static_cast<uint16_t>(x * 97 + y * 13) : kShapeTransparent565;
-            }
-        }
-        std::vector<uint8_t> image(4 + sizeof(ShapeHeader16) + kShapeBytes);
-        int32_t count = 1;
-        std::memcpy(image.data(), &count, 4);
-        std::memcpy(image.data() + 4, &shape.header, sizeof(ShapeHeader16));
-        std::memcpy(image.data() + 4 + sizeof(ShapeHeader16), pixels.data(), kShapeBytes);
+        ShapeImage16 shape = RawShape(kShapeWidth, kShapeHeight, [](int x, int y) {
+            double dx = (x - kShapeWidth / 2.0) / (kShapeWidth / 2.0);
+            double dy = (y - kShapeHeight / 2.0) / (kShapeHeight / 2.0);
+            return dx * dx + dy * dy <= 1.0 ? static_cast<uint16_t>(x * 97 + y * 13) : kShapeTransparent565;
+        });
+        std::vector<uint8_t> image = ShapeFileImage({shape});
+        FreeShape(&shape);
         if (!ParseShapeFile16(image.data(), image.size(), &table)) std::abort();
 
-        DDSURFACEDESC plain = {};
-        plain.dwSize = sizeof(plain);
-        plain.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        plain.dwWidth = 800;
-        plain.dwHeight = 600;
-        plain.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        if (dd->CreateSurface(&plain, &picture, nullptr) != DD_OK) std::abort();
+        if (plat::CreatePlainSurface(dd, 800, 600, &picture) != DD_OK) std::abort();
     }
 };
 

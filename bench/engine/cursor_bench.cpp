@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "tests/support/test_display.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,14 +29,8 @@ constexpr size_t kPointerBytes = size_t{kPointerSide} * kPointerSide * 2;
 constexpr size_t kWorkBytes = size_t{280} * 240 * 2;
 
 plat::Surface* NewSurface(plat::DirectDraw* dd, int width, int height) {
-    DDSURFACEDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = static_cast<DWORD>(width);
-    desc.dwHeight = static_cast<DWORD>(height);
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     plat::Surface* surface = nullptr;
-    if (dd->CreateSurface(&desc, &surface, nullptr) != DD_OK) std::abort();
+    if (plat::CreatePlainSurface(dd, width, height, &surface) != DD_OK) std::abort();
     return surface;
 }
 
@@ -43,50 +38,18 @@ plat::Surface* NewSurface(plat::DirectDraw* dd, int width, int height) {
 // frame 0 is an arrow-like triangle on a transparent ground, shown at (300, 200).
 struct CursorDisplay {
     CursorDisplay() {
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = plat::DefWindowProc;
-        wc.lpszClassName = "CursorBench";
-        plat::RegisterClass(&wc);
-        HWND window = plat::CreateWindowEx(0, "CursorBench", "bench", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                           nullptr, nullptr);
-        plat::DirectDraw* dd = nullptr;
-        DDSURFACEDESC desc = {};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        desc.dwBackBufferCount = 1;
-        DDSCAPS caps = {DDSCAPS_BACKBUFFER};
-        if (plat::DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK ||
-            dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
-            dd->CreateSurface(&desc, &gPrimarySurface, nullptr) != DD_OK ||
-            gPrimarySurface->GetAttachedSurface(&caps, &gBackSurface) != DD_OK) {
-            std::abort();
-        }
-        gDirectDraw1 = dd;
-        gDirectDraw = dd;
-        gSurfaceColorKey = kShapeTransparent565;
-        Orv16Init(dd, gPrimarySurface, 0, kShapeTransparent565);
+        plat::DirectDraw* dd = OpenTestDisplay(OpenTestWindow("CursorBench", plat::DefWindowProc));
+        if (dd == nullptr) std::abort();
         gGameActive = 1;
         gCursorSaveSurface[0] = NewSurface(dd, 140, 120);
         gCursorSaveSurface[1] = NewSurface(dd, 140, 120);
         gCursorWorkSurface = NewSurface(dd, 280, 240);
 
-        ShapeImage16 shape = {};
-        shape.header.width = kPointerSide;
-        shape.header.height = kPointerSide;
-        shape.header.dataSize = static_cast<int32_t>(kPointerBytes);
-        std::vector<uint16_t> pixels(size_t{kPointerSide} * kPointerSide);
-        for (int y = 0; y < kPointerSide; ++y) {
-            for (int x = 0; x < kPointerSide; ++x) {
-                const uint16_t opaque = static_cast<uint16_t>(0x07E0 + x);
-                pixels[size_t(y) * kPointerSide + x] = x <= y ? opaque : kShapeTransparent565;
-            }
-        }
-        std::vector<uint8_t> image(4 + sizeof(ShapeHeader16) + kPointerBytes);
-        int32_t count = 1;
-        std::memcpy(image.data(), &count, 4);
-        std::memcpy(image.data() + 4, &shape.header, sizeof(ShapeHeader16));
-        std::memcpy(image.data() + 4 + sizeof(ShapeHeader16), pixels.data(), kPointerBytes);
+        ShapeImage16 shape = RawShape(kPointerSide, kPointerSide, [](int x, int y) {
+            return x <= y ? static_cast<uint16_t>(0x07E0 + x) : kShapeTransparent565;
+        });
+        std::vector<uint8_t> image = ShapeFileImage({shape});
+        FreeShape(&shape);
         if (!ParseShapeFile16(image.data(), image.size(), &gMouseShapes)) std::abort();
 
         // The pointer shown at (300, 200) by one tick of the thread's work.

@@ -20,14 +20,8 @@ struct Page {
     SurfaceRect pane = {20, 20, 780, 580, nullptr};
 
     Page() {
-        DDSURFACEDESC desc = {};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = 800;
-        desc.dwHeight = 600;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
         if (plat::DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK ||
-            dd->CreateSurface(&desc, &back, nullptr) != DD_OK) {
+            plat::CreatePlainSurface(dd, 800, 600, &back) != DD_OK) {
             std::abort();
         }
         gBackSurface = back;

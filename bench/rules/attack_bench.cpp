@@ -22,6 +22,8 @@
 #include "world/unit_stats.h"
 #include "world/units.h"
 
+#include "tests/support/test_display.h"
+
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -89,12 +91,7 @@ Battle SetUpBattle() {
         gOrvDirectDraw = directDraw;
         gColorKey = kShapeTransparent565;
         // The attack's timed waits end on the timer of the program's window.
-        WNDCLASS windowClass = {};
-        windowClass.lpfnWndProc = MainWndProc;
-        windowClass.lpszClassName = "AttackBenchWindow";
-        plat::RegisterClass(&windowClass);
-        gMainWindow = plat::CreateWindowEx(0, "AttackBenchWindow", "attack bench", WS_POPUP, 0, 0, 800, 600, nullptr,
-                                           nullptr, nullptr, nullptr);
+        gMainWindow = OpenTestWindow("AttackBenchWindow", MainWndProc);
     }
     gNetworkGame = 1;  // every seed takes effect
     gGameMap.max.x = 12;

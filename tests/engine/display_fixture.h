@@ -9,6 +9,7 @@
 #include "foundation/main_loop.h"
 #include "foundation/shape_tables.h"
 #include "platform/surface.h"
+#include "tests/support/test_display.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,6 @@ private:
     std::vector<ShapeTable*> tables_;
 };
 
-// A shape of width x height raw pixels given by pixel(x, y); the block is
-// MemAlloc'd, as the writing side expects.
-ShapeImage16 RawShape(int width, int height, const std::function<uint16_t(int, int)>& pixel);
-void FreeShape(ShapeImage16* shape);
-// The image of a ".s16" file holding the shapes, laid out as the writer does.
-std::vector<uint8_t> ShapeFileImage(std::vector<ShapeImage16> shapes);
 
 void FillPixels(plat::Surface* surface, const std::function<uint16_t(int, int)>& pixel);
 uint16_t PixelAt(plat::Surface* surface, int x, int y);

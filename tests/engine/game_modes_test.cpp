@@ -45,6 +45,8 @@
 #include "world/scenario_setup_screen.h"
 #include "world/unit_names.h"
 
+#include "tests/support/test_display.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -507,12 +509,7 @@ protected:
         GameModes::SetUp();
         plat::headless::SetProgramFolder(folder_.Path());
         ASSERT_TRUE(InitGamePaths());
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "KeyboardTestWindow";
-        plat::RegisterClass(&wc);
-        window_ = plat::CreateWindowEx(0, "KeyboardTestWindow", "keys", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                       nullptr, nullptr);
+        window_ = OpenTestWindow("KeyboardTestWindow", MainWndProc);
         ASSERT_NE(window_, nullptr);
         RegisterGameAccelerators();
         accelerators_ = plat::LoadAccelerators(nullptr, 102);

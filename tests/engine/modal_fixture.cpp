@@ -11,6 +11,7 @@
 #include "foundation/startup.h"
 #include "foundation/text_draw.h"
 #include "platform/window.h"
+#include "tests/support/test_display.h"
 
 namespace {
 
@@ -25,31 +26,11 @@ LRESULT TrackingWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void ModalTest::SetUp() {
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = TrackingWndProc;
-    wc.lpszClassName = "ModalTestWindow";
-    plat::RegisterClass(&wc);
-    window_ = plat::CreateWindowEx(0, "ModalTestWindow", "modal test", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                   nullptr, nullptr);
+    window_ = OpenTestWindow("ModalTestWindow", TrackingWndProc);
     ASSERT_NE(window_, nullptr);
     gMainWindow = window_;
-    ASSERT_EQ(plat::DirectDrawCreate(nullptr, &dd_, nullptr), DD_OK);
-    ASSERT_EQ(dd_->SetCooperativeLevel(window_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    DDSURFACEDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.dwBackBufferCount = 1;
-    ASSERT_EQ(dd_->CreateSurface(&desc, &gPrimarySurface, nullptr), DD_OK);
-    DDSCAPS caps = {DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(gPrimarySurface->GetAttachedSurface(&caps, &gBackSurface), DD_OK);
-    gDirectDraw1 = dd_;
-    gDirectDraw = dd_;
-    gIs555 = 0;
-    gSurfaceColorKey = kShapeTransparent565;
-    ASSERT_TRUE(Orv16Init(dd_, gPrimarySurface, 0, gSurfaceColorKey));
-    BuildBlendTable();
-    gScreenTarget = SurfaceRect{0, 0, 800, 600, gBackSurface};
+    dd_ = OpenTestDisplay(window_);
+    ASSERT_NE(dd_, nullptr);
     gAppAlive = 1;
     gGameActive = 1;
     gScreenDirty = 0;
@@ -66,13 +47,7 @@ void ModalTest::SetUp() {
 
 void ModalTest::TearDown() {
     DeleteFonts();
-    if (gBackSurface != nullptr) gBackSurface->Release();
-    if (gPrimarySurface != nullptr) gPrimarySurface->Release();
-    gBackSurface = nullptr;
-    gPrimarySurface = nullptr;
-    gDirectDraw1 = nullptr;
-    gDirectDraw = nullptr;
-    if (dd_ != nullptr) dd_->Release();
+    CloseTestDisplay(dd_);
     dd_ = nullptr;
     gMainWindow = nullptr;
 }

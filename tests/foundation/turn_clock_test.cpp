@@ -14,6 +14,8 @@
 #include "world/turns.h"
 #include "world/units.h"
 
+#include "tests/support/test_display.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -213,32 +215,15 @@ class TurnClockShown : public TurnClockTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         TurnClockTest::SetUp();
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = plat::DefWindowProc;
-        wc.lpszClassName = "ClockTestWindow";
-        plat::RegisterClass(&wc);
-        HWND window = plat::CreateWindowEx(0, "ClockTestWindow", "clock", WS_POPUP, 0, 0, 800, 600, nullptr,
-                                           nullptr, nullptr, nullptr);
+        HWND window = OpenTestWindow("ClockTestWindow", plat::DefWindowProc);
         ASSERT_NE(window, nullptr);
-        ASSERT_EQ(plat::DirectDrawCreate(nullptr, &dd_, nullptr), DD_OK);
-        ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-        DDSURFACEDESC desc = {};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        desc.dwBackBufferCount = 1;
-        ASSERT_EQ(dd_->CreateSurface(&desc, &gPrimarySurface, nullptr), DD_OK);
-        DDSCAPS caps = {DDSCAPS_BACKBUFFER};
-        ASSERT_EQ(gPrimarySurface->GetAttachedSurface(&caps, &gBackSurface), DD_OK);
-        gScreenTarget = SurfaceRect{0, 0, 800, 600, gBackSurface};
+        dd_ = OpenTestDisplay(window);
+        ASSERT_NE(dd_, nullptr);
         gPanelDirty = 0;
         for (int i = 0; i < 800 * 600; ++i) gBackSurface->Pixels()[i] = kGround;
     }
     void TearDown() override {
-        gBackSurface->Release();
-        gPrimarySurface->Release();
-        gBackSurface = gPrimarySurface = nullptr;
-        dd_->Release();
+        CloseTestDisplay(dd_);
         TurnClockTest::TearDown();
     }
     static int ChangedInBox3() {

@@ -21,6 +21,8 @@
 #include "world/unit_actions.h"
 #include "world/victory.h"
 
+#include "tests/support/test_display.h"
+
 #include <cstring>
 
 std::vector<int> DiceAfterSeed(uint32_t seed, int count, int sides) {
@@ -70,12 +72,7 @@ void CombatTest::SetUp() {
     ClearUnitLocationMap();
 
     // The attack's timed waits end on the timer of the program's window.
-    WNDCLASS windowClass = {};
-    windowClass.lpfnWndProc = MainWndProc;
-    windowClass.lpszClassName = "CombatTestWindow";
-    plat::RegisterClass(&windowClass);
-    gMainWindow = plat::CreateWindowEx(0, "CombatTestWindow", "combat test", WS_POPUP, 0, 0, 800, 600, nullptr,
-                                       nullptr, nullptr, nullptr);
+    gMainWindow = OpenTestWindow("CombatTestWindow", MainWndProc);
     ASSERT_NE(gMainWindow, nullptr);
 
     ASSERT_EQ(plat::DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);

@@ -19,6 +19,8 @@
 #include "world/unit_walk.h"
 #include "world/victory.h"
 
+#include "tests/support/test_display.h"
+
 #include <cstring>
 
 void GridTest::SetUp() {
@@ -119,12 +121,7 @@ void GridTest::EnableObjects() {
 }
 
 void GridTest::OpenWindow() {
-    WNDCLASS wc = {};
-    wc.lpfnWndProc = MainWndProc;
-    wc.lpszClassName = "GridTestWindow";
-    plat::RegisterClass(&wc);
-    window_ = plat::CreateWindowEx(0, "GridTestWindow", "grid test", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                   nullptr, nullptr);
+    window_ = OpenTestWindow("GridTestWindow", MainWndProc);
     ASSERT_NE(window_, nullptr);
     gMainWindow = window_;
     gGameMode = GAME_MAIN;

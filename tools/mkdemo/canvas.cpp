@@ -280,13 +280,7 @@ plat::Surface* Scratch(int w, int h) {
     if (st.surface) st.surface->Release();
     st.sw = std::max(w, st.sw);
     st.sh = std::max(h, st.sh);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = static_cast<DWORD>(st.sw);
-    desc.dwHeight = static_cast<DWORD>(st.sh);
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (st.dd->CreateSurface(&desc, &st.surface, nullptr) != DD_OK) {
+    if (plat::CreatePlainSurface(st.dd, st.sw, st.sh, &st.surface) != DD_OK) {
         std::fprintf(stderr, "mkdemo: no surface for text\n");
         std::exit(1);
     }

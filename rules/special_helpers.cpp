@@ -76,6 +76,17 @@ bool PositiveStatBonus(UnitRecord* keyMaster, bool named, int32_t amount, const 
 
 uint8_t HalfRoundedUp(uint8_t attacks) { return static_cast<uint8_t>((attacks + 1) / 2); }
 
+bool HalveDefenderAttacks(uint8_t combatIx, const char* failLog) {
+    CombatantSlot* opponent = PairOpponent(combatIx, failLog);
+    if (opponent == nullptr) return false;
+    if (combatIx != kCombatAttacker) {
+        LogSpecial(failLog);
+        return false;
+    }
+    opponent->attacks = HalfRoundedUp(opponent->attacks);
+    return true;
+}
+
 void SuppressedBecomeKilled(CombatantSlot* slot) {
     slot->killed = static_cast<uint8_t>(slot->killed + slot->suppressed);
     slot->suppressed = 0;

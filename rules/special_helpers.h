@@ -31,6 +31,9 @@ bool AddWhenPositive(UnitRecord* unit, int32_t amount);
 bool PositiveStatBonus(UnitRecord* keyMaster, bool named, int32_t amount, const char* failLog);
 // Attacks halved, rounded up (7 -> 4, 1 -> 1, 0 -> 0).
 uint8_t HalfRoundedUp(uint8_t attacks);
+// Disruption and Hypnotic Gaze: held by the attacker, they halve the
+// defender's attacks. After the pair test; false for any other slot.
+bool HalveDefenderAttacks(uint8_t combatIx, const char* failLog);
 // Every suppressed man of the slot counts as killed.
 void SuppressedBecomeKilled(CombatantSlot* slot);
 // Takes one man back from the slot's losses, never below 0.

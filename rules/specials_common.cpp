@@ -203,15 +203,7 @@ bool SingleEntity(uint8_t combatIx, UnitRecord* keyMaster, uint8_t value, uint32
 }
 
 bool HalveEnemyAttacks(uint8_t combatIx, UnitRecord*, uint8_t, uint32_t) {
-    static const char kLog[] = "Disruption was not passed a valid combatIx \n";
-    CombatantSlot* opponent = PairOpponent(combatIx, kLog);
-    if (opponent == nullptr) return false;
-    if (combatIx != kCombatAttacker) {
-        LogSpecial(kLog);
-        return false;
-    }
-    opponent->attacks = HalfRoundedUp(opponent->attacks);
-    return true;
+    return HalveDefenderAttacks(combatIx, "Disruption was not passed a valid combatIx \n");
 }
 
 bool Swarming(uint8_t combatIx, UnitRecord*, uint8_t, uint32_t) {

@@ -132,14 +132,7 @@ bool PowerHypnoticGaze(uint8_t combatIx, UnitRecord* keyMaster, uint8_t, uint32_
         return ExpireAndRecalc(keyMaster, SPECIAL_P_HYPNOTIC_GAZE,
                                "PowerHypnoticGaze was not passed a valid keyMaster during autoremove \n");
     }
-    CombatantSlot* opponent = PairOpponent(combatIx, kLog);
-    if (opponent == nullptr) return false;
-    if (combatIx != kCombatAttacker) {
-        LogSpecial(kLog);
-        return false;
-    }
-    opponent->attacks = HalfRoundedUp(opponent->attacks);
-    return true;
+    return HalveDefenderAttacks(combatIx, kLog);
 }
 
 // Acts through the stats only; its combat events do nothing.

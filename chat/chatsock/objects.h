@@ -134,6 +134,8 @@ private:
     void HandleNames(const IrcMessage& m, Outbox& out);
     void HandleMemberGone(std::string_view channelName, std::string_view nick, Outbox& out);
     void HandleQuit(std::string_view nick, Outbox& out);
+    // Another user left the channel: takes the member out and tells the channel.
+    void RemoveMember(const Ref<ChannelObject>& channel, std::string_view nick, Outbox& out);
     void HandleNick(std::string_view from, std::string_view to, Outbox& out);
     void HandleText(const IrcMessage& m, bool notice, Outbox& out);
     void HandleData(ChannelObject& channel, MemberObject& member, bool toChannel, std::string_view tag,

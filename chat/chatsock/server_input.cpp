@@ -245,21 +245,17 @@ void SocketObject::HandleMemberGone(std::string_view channelName, std::string_vi
         channel_ = Ref<ChannelObject>();
         return;
     }
-    Ref<MemberObject> gone;
-    {
-        std::lock_guard channelLock(channel->mutex);
-        gone = channel->Remove(nick);
-    }
-    if (!gone) return;
-    auto msg = MakeMessage(CHATMSG_DEL_MEMBER);
-    msg->Hold(gone.get());
-    out.ForChannel(channel.get(), std::move(msg));
+    RemoveMember(channel, nick, out);
 }
 
 void SocketObject::HandleQuit(std::string_view nick, Outbox& out) {
     std::lock_guard lock(mutex_);
     const Ref<ChannelObject> channel = CurrentChannelLocked();
     if (!channel || IrcEqual(nick, connection_->Nick())) return;
+    RemoveMember(channel, nick, out);
+}
+
+void SocketObject::RemoveMember(const Ref<ChannelObject>& channel, std::string_view nick, Outbox& out) {
     Ref<MemberObject> gone;
     {
         std::lock_guard channelLock(channel->mutex);

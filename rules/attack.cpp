@@ -202,6 +202,11 @@ bool performAttack(UnitRecord* attacker, UnitRecord* defender, uint16_t range, u
     WaitSeconds(2, 1);
     CloseCombatResultPanel();
 
+    // Supporting fire leaves the attacker's slot facing the supporting unit;
+    // the morale test is between attacker and defender, so their morale
+    // abilities must find each other again.
+    attacking.opponent = kCombatDefender;
+    defending.opponent = kCombatAttacker;
     if (attacking.strength > 0 && defending.strength > 0) CalcMoraleEffects(kCombatAttacker, kCombatDefender, 255);
 
     *attacker = attacking.unit;

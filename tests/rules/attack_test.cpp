@@ -9,6 +9,7 @@
 #include "foundation/dice.h"
 #include "foundation/settings.h"
 #include "rules/attack.h"
+#include "rules/specials.h"
 #include "rules/attack_panel.h"
 #include "rules/combatants.h"
 #include "screens/battle_screen.h"
@@ -328,6 +329,24 @@ TEST_F(AttackTest, SupportingFireBetweenTheVolleys) {
     EXPECT_EQ(int(supporter->experience), 5) << "half of 10";
     EXPECT_TRUE(supporter->flags & UF_SEEN_FIRING);
     EXPECT_TRUE(supporter->flags & UF_ACTED);
+}
+
+TEST_F(AttackTest, MoraleAfterSupportingFireIsBetweenAttackerAndDefender) {
+    // The attack above with a Heroic defender: the supporting fire left the
+    // attacker's slot facing the supporter, yet the defender's fearlessness
+    // still sets its own morale to 100, so 97 holds and it stays put.
+    SetUpPair(kTactical, kTactical);
+    const int16_t startX = defender_->x;
+    const int16_t startY = defender_->y;
+    ASSERT_TRUE(AddSpecial(defender_, 8));
+    UnitRecord* supporter = AddUnit(1, 3, kDevastator, 7, 4);
+    supporter->spotState = 0;
+    Seed(1001);
+    ASSERT_TRUE(performAttack(attacker_, defender_, 1, 0, 0, 1, 1));
+    EXPECT_EQ(defender_->x, startX);
+    EXPECT_EQ(defender_->y, startY);
+    EXPECT_FALSE(D().combatFlags & COMBAT_RETREAT);
+    EXPECT_FALSE(defender_->flags & UF_BROKEN);
 }
 
 TEST_F(AttackTest, AmbushSkipsTheInitiativeRoll) {

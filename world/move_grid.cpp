@@ -247,6 +247,10 @@ uint8_t TracePath(int16_t destColumn, int16_t destRow, int16_t startColumn, int1
             if (!StepHex(other, &c, &r)) continue;
             const uint16_t reach = gMoveGrid[r][c].reach;
             if (reach == REACH_BLOCKED || (reach & REACH_NOT_ENTERED) || (reach & 0xFF) != target) continue;
+            // A zone hex is entered but never left: a walk may not pass through it.
+            if ((reach & REACH_ZONE) && !(unit->flags & UF_IGNORES_ZONES) && (c != startColumn || r != startRow)) {
+                continue;
+            }
             int32_t dOther = std::abs(startColumn - c) + std::abs(startRow - r);
             if (dOther < d) {
                 candColumn = c;

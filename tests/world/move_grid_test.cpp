@@ -206,6 +206,25 @@ TEST_F(MoveGridTest, PathFollowsBackDirectionUnlessAnEqualNeighbourIsCloser) {
     EXPECT_EQ(int(gPathSteps[2][2].direction), 3);
 }
 
+TEST_F(MoveGridTest, PathNeverPassesThroughAnEnemyZone) {
+    // As above, but a spotted enemy at (4,4) puts (5,4) in its zone: the
+    // nearer neighbour of equal points can be entered, not left, so the walk
+    // keeps its stored way round through (6,4).
+    MakeMap(12, 10, 3);
+    UnitRecord* unit = AddUnit(0, 0, kFoot, 5, 5);
+    unit->movesLeft = 6;
+    unit->trackIx = 2;
+    UnitRecord* enemy = AddUnit(1, 0, kFoot, 4, 4);
+    enemy->spotState = 1;
+    CalcMoveRange(unit, 255, 255);
+    ASSERT_TRUE(gMoveGrid[4][5].reach & REACH_ZONE);
+    ASSERT_EQ(gMoveGrid[4][5].reach & 0xFF, gMoveGrid[4][6].reach & 0xFF);
+    ASSERT_EQ(TracePath(5, 3, 5, 5, unit), PATH_CLEAR);
+    ASSERT_EQ(gPathLength[2], 2);
+    EXPECT_EQ(int(gPathSteps[2][1].column), 6);
+    EXPECT_EQ(int(gPathSteps[2][1].row), 4);
+}
+
 TEST_F(MoveGridTest, WalkTowardAHiddenEnemyStopsBeforeIt) {
     UnitRecord* unit = AddUnit(0, 0, kFoot, 3, 5);
     unit->movesLeft = 30;

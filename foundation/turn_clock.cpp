@@ -42,6 +42,12 @@ std::atomic<int16_t> sHotSpotCount{0};
 
 WorkerThread sClock;
 
+// Hands the thread the game state it tests; main thread only.
+void PublishTurnState() {
+    sLocalTurnInNetworkGame = gNetworkGame != 0 && gActivePlayer == gWhichPlayerAmI;
+    sHotSpotCount = gHotSpotCount;
+}
+
 bool IsBattleMapMode(int32_t mode) {
     return mode == GAME_DEPLOY_VIEW || mode == GAME_MAIN || mode == GAME_MANEUVER_TARGET || mode == GAME_POWER_TARGET;
 }
@@ -142,17 +148,22 @@ void StopClockThread() {
 void InitTime(uint32_t seconds) {
     DebugLog(0, "Calling InitTime( %d ) (gActivePlayer = %d, gWhichPlayerAmI = %d)\n", static_cast<int>(seconds),
              gActivePlayer, gWhichPlayerAmI);
+    // Every change of turn comes through here: the thread learns at once whose
+    // turn it counts, even when the next pass of the main loop is a long way
+    // off (a computer player's whole turn, a modal loop).
+    PublishTurnState();
     if (seconds == 0) return;
     std::lock_guard<std::mutex> lock(sClockMutex);
     gClockMinutes = static_cast<int32_t>(seconds / 60);
     gClockSeconds = static_cast<int32_t>(seconds % 60);
     gClockLastTick = 0;
     gClockArmed = static_cast<int32_t>(seconds);
+    // A time-out of the turn that ended must not end the new one.
+    gClockTimeOut = 0;
 }
 
 void ShowTurnClock() {
-    sLocalTurnInNetworkGame = gNetworkGame != 0 && gActivePlayer == gWhichPlayerAmI;
-    sHotSpotCount = gHotSpotCount;
+    PublishTurnState();
     if (!gClockChanged.exchange(0)) return;
 
     int32_t minutes = 0;

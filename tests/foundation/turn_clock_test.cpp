@@ -94,6 +94,21 @@ TEST_F(TurnClockTest, RunningPastZeroRaisesTheTimeOutAndDisarmsUntilTheNextInitT
     EXPECT_EQ(Shown(), "0:28");
 }
 
+TEST_F(TurnClockTest, ANewTurnIsKnownAtOnceAndDropsAPendingTimeOut) {
+    // The local player's time ran out just as the turn passed to player 1:
+    // neither the stale time-out nor the new turn's limit counts for player 0
+    // before the main loop's next pass.
+    InitTime(90);
+    PassAfter(0);
+    gClockTimeOut = 1;
+    gActivePlayer = 1;
+    InitTime(90);
+    EXPECT_EQ(gClockTimeOut.load(), 0);
+    PassAfter(0);
+    PassAfter(5000);
+    EXPECT_EQ(Shown(), "1:30") << "another player's turn is not counted";
+}
+
 struct TurnCase {
     const char* name;
     uint8_t network;

@@ -6,6 +6,8 @@
 #include "editors/scenario_settings.h"
 #include "engine/buttons.h"
 #include "engine/cursor.h"
+#include "engine/message_boxes.h"
+#include "engine/modal_loops.h"
 #include "engine/page_output.h"
 #include "foundation/main_loop.h"
 #include "foundation/popup_messages.h"
@@ -96,6 +98,27 @@ void StartDemo() {
 
 // Draw routines with a result nobody reads here.
 void DrawMain() { DrawMainScreen(); }
+
+// An overlay's own row is drawn only when another overlay opens over it (a
+// message box asked from the file-options panel): the screen under the first
+// overlay is not remembered, so the battle screen, where these panels open,
+// stands in for it, with the overlay on top.
+void DrawMainUnderFileOptions() {
+    DrawMainScreen();
+    DrawFileOptScreen();
+}
+void DrawMainUnderMessageBox() {
+    DrawMainScreen();
+    DrawMessageBox();
+}
+void DrawMainUnderPopupText() {
+    DrawMainScreen();
+    DrawPopupText();
+}
+void DrawMainUnderNotice() {
+    DrawMainScreen();
+    DrawNoticeBox();
+}
 void DrawHexEdit() { DrawHexEditScreen(); }
 void DrawScenEdit() { DrawScenEditScreen(); }
 void DrawMapEdit() { DrawMapEditScreen(); }
@@ -114,8 +137,8 @@ void EscapeMain() {
 }
 
 // The overlays (8, 22, 23, 24, 28, 53) draw the previous mode's screen
-// through its own row; their own rows, like the modes without a screen of
-// their own, fall to the battle screen.
+// through its own row; the modes without a screen of their own fall to the
+// battle screen.
 const GameModeRoutines kDefaultRoutines = {EnterMainScreen, DrawMain, nullptr};
 
 const GameModeRoutines kModes[kGameModeCount] = {
@@ -127,7 +150,7 @@ const GameModeRoutines kModes[kGameModeCount] = {
     /* 5 GAME_SAVE */ {EnterSaveLoadScreen, DrawSaveLoadScreen, CloseSaveLoadScreen},
     /* 6 GAME_LOAD */ {EnterSaveLoadScreen, DrawSaveLoadScreen, CloseSaveLoadScreen},
     /* 7 GAME_EDITOR_SAVE */ {EnterSaveLoadScreen, DrawSaveLoadScreen, CloseSaveLoadScreen},
-    /* 8 GAME_FILE_OPTIONS */ {InitFileOptScreen, DrawMain, CloseFileOptPanel},
+    /* 8 GAME_FILE_OPTIONS */ {InitFileOptScreen, DrawMainUnderFileOptions, CloseFileOptPanel},
     /* 9 GAME_POPUP_MENU */ {EnterPopupMenuMode, DrawMain, nullptr},
     /* 10 GAME_TURN_INFO */ {InitTurnInfoScreen, DrawWinnerScreen, FullScreenButton},
     /* 11 GAME_WINNER */ {InitWinnerScreen, DrawWinnerScreen, FullScreenButton},
@@ -142,12 +165,12 @@ const GameModeRoutines kModes[kGameModeCount] = {
     /* 20 GAME_MANAGE */ {EnterManageScreen, DrawManageScreen, ManageEscape},
     /* 21 GAME_DEPLOY_UNITS */ {EnterDeployUnits, DrawMain, EndDeployment},
     /* 22 GAME_WAIT */ {EnterWaitMode, DrawMain, nullptr},
-    /* 23 GAME_MESSAGE_BOX */ {EnterMessageBoxMode, DrawMain, nullptr},
+    /* 23 GAME_MESSAGE_BOX */ {EnterMessageBoxMode, DrawMainUnderMessageBox, nullptr},
     /* 24 GAME_TEXT_INPUT */ {nullptr, DrawMain, nullptr},
     /* 25 GAME_SMACKER_MOVIE */ {nullptr, DrawMain, nullptr},
     /* 26 GAME_UNIT_INFO */ {InitUnitInfoScreen, DrawUnitInfoScreen, CloseUnitInfo},
     /* 27 (not used) */ {EnterMainScreen, DrawMain, nullptr},
-    /* 28 GAME_POPUP_TEXT */ {EnterMainScreen, DrawMain, nullptr},
+    /* 28 GAME_POPUP_TEXT */ {EnterMainScreen, DrawMainUnderPopupText, nullptr},
     /* 29 GAME_MANEUVER_TARGET */ {EnterTargeting, DrawMain, EndManeuverTargeting},
     /* 30 GAME_POWER_TARGET */ {EnterTargeting, DrawMain, CancelPowerTargeting},
     /* 31 GAME_LEVEL */ {EnterLevelScreen, DrawLevelScreen, LeaveLevelScreen},
@@ -172,7 +195,7 @@ const GameModeRoutines kModes[kGameModeCount] = {
     /* 50 GAME_PLAYER_NAME */ {InitPlayerNameScreen, DrawPlayerNameScreen, nullptr},
     /* 51 GAME_CUSTOMIZE_SKILLS */ {InitCustomizeScreen, DrawCustomizeScreen, nullptr},
     /* 52 GAME_CUSTOMIZE_MUTATIONS */ {InitCustomizeScreen, DrawCustomizeScreen, nullptr},
-    /* 53 GAME_NOTICE */ {EnterNoticeScreen, DrawMain, nullptr},
+    /* 53 GAME_NOTICE */ {EnterNoticeScreen, DrawMainUnderNotice, nullptr},
     /* 54 GAME_START_DEMO */ {StartDemo, DrawMain, nullptr},
 };
 

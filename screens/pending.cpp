@@ -32,7 +32,7 @@ void DoMainScreenButton() { NotePendingCall(__func__); }
 void ClearMainPanel() {}
 void DrawMainPanel() {}
 uint16_t gTitleFlags = 0;
-void DrawFileOptScreen() {}
+void DrawFileOptScreen() { NotePendingCall(__func__); }
 void SetMainScreenButtons() {}
 void ResetMapCursor() {}
 bool PlaceUnit(int16_t, int16_t, UnitRecord*, uint8_t, uint8_t, uint8_t) { return false; }

@@ -384,6 +384,18 @@ TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
     }
 }
 
+TEST_F(OverlayRedraw, ABoxAskedFromTheFileOptionsPanelKeepsThePanelUnderIt) {
+    for (int32_t overlay : {GAME_MESSAGE_BOX, GAME_NOTICE}) {
+        gCalls.clear();
+        gGameMode = overlay;
+        gPrevGameMode = GAME_FILE_OPTIONS;
+        gHotSpotList = gOverlayTable;
+        gHotSpotCount = 0;
+        ASSERT_EQ(UpdateScreen(), 1);
+        EXPECT_EQ(Routines(), (std::vector<std::string>{"DrawMainScreen", "DrawFileOptScreen"})) << overlay;
+    }
+}
+
 TEST_F(OverlayRedraw, ADemoStartShowsTheTitleOnBothPagesThenTheBriefing) {
     std::strcpy(gPlayerName, "Someone");
     const int16_t page = gCurrentPage;

@@ -15,16 +15,17 @@ constexpr int32_t kScreenWidth = 800;
 constexpr int32_t kScreenHeight = 600;
 
 // The DirectDraw call of the three wrappers: repeated while the hardware is
-// busy, a lost surface restored (the blit is not repeated).
+// busy, a lost surface restored when `restore` is set (the blit is not
+// repeated).
 uint8_t BlitWithRecovery(plat::Surface* destination, RECT* dstRect, plat::Surface* source, RECT* srcRect,
-                         DWORD flags, DDBLTFX* effects, int32_t line, bool logRects) {
+                         DWORD flags, DDBLTFX* effects, int32_t line, bool logRects, bool restore = true) {
     if (destination == nullptr) return 0;
     for (;;) {
         HRESULT result = destination->Blt(dstRect, source, srcRect, flags, effects);
         if (result == DD_OK) return 1;
         if (result == DDERR_WASSTILLDRAWING) continue;
         if (result == DDERR_SURFACELOST) {
-            RestoreAll();
+            if (restore) RestoreAll();
             return 0;
         }
         ReportDDError(result, line, __FILE__);
@@ -167,7 +168,9 @@ uint8_t BltToPrimary(int32_t x, int32_t y, plat::Surface* source, RECT srcRect, 
         return 1;
     }
     RECT dst = {x, y, x + (srcRect.right - srcRect.left), y + (srcRect.bottom - srcRect.top)};
-    return BlitWithRecovery(gPrimarySurface, &dst, source, &srcRect, flags, effects, __LINE__, false);
+    // The cursor thread draws through here and must not restore the display
+    // (the restore redraws everything); the main thread's next output does.
+    return BlitWithRecovery(gPrimarySurface, &dst, source, &srcRect, flags, effects, __LINE__, false, false);
 }
 
 uint8_t BltToBack(plat::Surface* source, RECT* srcRect, RECT* dstRect, DDBLTFX* effects, DWORD flags) {

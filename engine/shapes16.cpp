@@ -14,7 +14,6 @@ namespace {
 
 // Frames larger than this in either direction are refused as corrupt; the
 // largest pictures of the game are 640 x 480 map tiles.
-constexpr int32_t kMaxShapeSide = 4096;
 constexpr int32_t kRleRecordSize = 3;
 constexpr int32_t kMaxRun = 255;
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 constexpr int kMaxShapesPerFile = 1000;
+// The largest side of a shape; larger frames are refused as damaged.
+constexpr int32_t kMaxShapeSide = 4096;
 constexpr uint16_t kShapeTransparent565 = 0xF81F;
 constexpr uint16_t kShapeTransparent555 = 0x7C1F;
 

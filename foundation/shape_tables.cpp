@@ -32,12 +32,13 @@ constexpr int kFatalExitCode = 1;
 constexpr uint32_t kCountSize = 4;
 constexpr uint32_t kHeaderSize = sizeof(ShapeHeader16);
 
-// A header whose frame can be decoded from its own block: sizes not negative
-// and a block large enough for the frame (raw: every pixel; coded: at most
-// 255 pixels per 3-byte record), so the frame's surface is bounded by the
-// member's size.
+// A header whose frame can be decoded from its own block: sides from 0 to
+// the largest a shape may have and a block large enough for the frame (raw:
+// every pixel; coded: at most 255 pixels per 3-byte record), so a damaged
+// member cannot ask for a huge surface.
 bool HeaderIsSound(const ShapeHeader16& header) {
     if (header.width < 0 || header.height < 0 || header.dataSize < 0) return false;
+    if (header.width > kMaxShapeSide || header.height > kMaxShapeSide) return false;
     const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
     if (header.compressed == 0) return uint64_t(header.dataSize) >= pixels * 2;
     return pixels <= uint64_t(header.dataSize / 3) * 255;

@@ -199,6 +199,7 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
     pastMember.dataSize = 9;  // the block would end past the member
     TestShape tooManyPixels = CodedFrame(10, 10, kRed);
     tooManyPixels.height = 1000;  // 10,000 pixels from one 3-byte record
+    TestShape tooWide = CodedFrame(5000, 1, kRed);  // a sound block, but wider than any shape
     std::vector<uint8_t> headersPastMember = ShapeSetBytes({RawFrame(1, 1, kRed)});
     PutLE32(&headersPastMember, 0, 5);
     std::vector<uint8_t> overLimit = ShapeSetBytes({RawFrame(1, 1, kRed)});
@@ -219,6 +220,7 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
         {"negative width", ShapeSetBytes({negative}), false},
         {"block past the member", ShapeSetBytes({pastMember}), false},
         {"coded frame larger than its runs", ShapeSetBytes({tooManyPixels}), false},
+        {"frame wider than any shape", ShapeSetBytes({tooWide}), false},
     };
     for (const Case& c : cases) {
         OpenArchive({{"bad.s16", c.bytes}});

@@ -68,24 +68,24 @@ int main(int argc, char** argv) {
         ChatMessageBlock* block = inbox.Take();
         if (block == nullptr) continue;
         switch (block->kind) {
-        case PLX_KIND_LOGGED_IN:
-            loggedIn = true;
-            std::printf("joined %s as user %u\n", argv[3], block->userId);
-            break;
-        case PLX_KIND_DATA:
-            std::printf("%u bytes from user %u\n", block->length, block->userId);
-            PLX_UserSendData(1, &block->userId, PlxBlockData(block), block->length, 0);
-            break;
-        case PLX_KIND_MEMBER_LEFT:
-            std::printf("user %u left\n", block->value);
-            break;
-        case PLX_KIND_ERROR:
-            std::printf("error: %s\n", PLX_GetErrorString(int32_t(block->value)));
-            if (!loggedIn) {
-                status = 1;
-                gStop = true;
-            }
-            break;
+            case PLX_KIND_LOGGED_IN:
+                loggedIn = true;
+                std::printf("joined %s as user %u\n", argv[3], block->userId);
+                break;
+            case PLX_KIND_DATA:
+                std::printf("%u bytes from user %u\n", block->length, block->userId);
+                PLX_UserSendData(1, &block->userId, PlxBlockData(block), block->length, 0);
+                break;
+            case PLX_KIND_MEMBER_LEFT:
+                std::printf("user %u left\n", block->value);
+                break;
+            case PLX_KIND_ERROR:
+                std::printf("error: %s\n", PLX_GetErrorString(int32_t(block->value)));
+                if (!loggedIn) {
+                    status = 1;
+                    gStop = true;
+                }
+                break;
         }
         std::fflush(stdout);
         PLX_ReleaseData(block);

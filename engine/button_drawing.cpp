@@ -6,7 +6,7 @@
 #include "engine/page_output.h"
 #include "engine/shape_drawing.h"
 #include "engine/shapes16.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/popup_messages.h"
 #include "foundation/text_draw.h"
 #include "foundation/text_tables.h"
@@ -302,8 +302,7 @@ void ShowButtonHelp() {
         int32_t colour = kLabelColour;
         bool hoverFrame = true;
         const int32_t mode = gGameMode;
-        if (mode == GAME_MANAGE || mode == GAME_ENCYCLOPEDIA || mode == GAME_PATH ||
-            mode == GAME_CUSTOMIZE_EQUIPMENT) {
+        if (mode == GAME_MANAGE || mode == GAME_ENCYCLOPEDIA || mode == GAME_PATH || mode == GAME_CUSTOMIZE_EQUIPMENT) {
             hoverFrame = false;
             colour = 13;
             x = 25;

@@ -4,7 +4,7 @@
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/popup_messages.h"
 
 ButtonRecord* gHotSpotList = nullptr;
@@ -87,58 +87,58 @@ uint8_t ScanButtons(UINT message, int16_t x, int16_t y) {
     ButtonRecord* b = &table[i];
 
     switch (message) {
-    case kScanHitTest:
-        return 1;
-    case WM_MOUSEMOVE: {
-        const bool leftHeld = gLeftButtonDown != 0;
-        if (gPressedHotSpot != -1 && Has(table[gPressedHotSpot], BTN_DRAG) && leftHeld) {
-            gHotSpotIx = gPressedHotSpot;
-            b = &table[gPressedHotSpot];
-        }
-        if (!Has(*b, BTN_NO_HOVER) && !leftHeld) {
-            if (b->onHover != nullptr) b->onHover();
+        case kScanHitTest:
             return 1;
+        case WM_MOUSEMOVE: {
+            const bool leftHeld = gLeftButtonDown != 0;
+            if (gPressedHotSpot != -1 && Has(table[gPressedHotSpot], BTN_DRAG) && leftHeld) {
+                gHotSpotIx = gPressedHotSpot;
+                b = &table[gPressedHotSpot];
+            }
+            if (!Has(*b, BTN_NO_HOVER) && !leftHeld) {
+                if (b->onHover != nullptr) b->onHover();
+                return 1;
+            }
+            break;
         }
-        break;
-    }
-    case WM_LBUTTONDOWN:
-        if (Has(*b, BTN_ENABLED) && !Has(*b, BTN_PRESSED)) PlaySFX(kClickSound);
-        b->flags |= BTN_PRESSED;
-        if (Has(*b, BTN_BLINK)) StartButtonBlink(i, kBlinkSteps, Has(*b, BTN_CHECKED) ? 0 : 1);
-        DrawButton(i);
-        if (gPressedHotSpot != -1 && gPressedHotSpot != i) {
-            table[gPressedHotSpot].flags &= static_cast<uint16_t>(~BTN_PRESSED);
-        }
-        gPressedHotSpot = i;
-        if (Has(*b, BTN_ON_PRESS)) {
-            if (b->onClick != nullptr) b->onClick();
+        case WM_LBUTTONDOWN:
+            if (Has(*b, BTN_ENABLED) && !Has(*b, BTN_PRESSED)) PlaySFX(kClickSound);
+            b->flags |= BTN_PRESSED;
+            if (Has(*b, BTN_BLINK)) StartButtonBlink(i, kBlinkSteps, Has(*b, BTN_CHECKED) ? 0 : 1);
+            DrawButton(i);
+            if (gPressedHotSpot != -1 && gPressedHotSpot != i) {
+                table[gPressedHotSpot].flags &= static_cast<uint16_t>(~BTN_PRESSED);
+            }
+            gPressedHotSpot = i;
+            if (Has(*b, BTN_ON_PRESS)) {
+                if (b->onClick != nullptr) b->onClick();
+                return 1;
+            }
+            break;
+        case kScanPressAction:
+            if (Has(*b, BTN_ON_PRESS) && b->onClick != nullptr) b->onClick();
             return 1;
+        case WM_LBUTTONUP: {
+            if (i != gPressedHotSpot && b->onRelease == nullptr) break;
+            if (!Has(*b, BTN_ON_PRESS)) b->flags &= static_cast<uint16_t>(~BTN_PRESSED);
+            DrawButton(i);
+            gPressedHotSpot = -1;
+            DropCustomCursorOnManageScreen();
+            // The callback may switch tables or modes: read it before it runs.
+            ButtonCallback action = Has(*b, BTN_ON_PRESS) ? b->onRelease : b->onClick;
+            const bool hasAction = b->onClick != nullptr || b->onRelease != nullptr;
+            if (action != nullptr) action();
+            if (hasAction) return 1;
+            break;
         }
-        break;
-    case kScanPressAction:
-        if (Has(*b, BTN_ON_PRESS) && b->onClick != nullptr) b->onClick();
-        return 1;
-    case WM_LBUTTONUP: {
-        if (i != gPressedHotSpot && b->onRelease == nullptr) break;
-        if (!Has(*b, BTN_ON_PRESS)) b->flags &= static_cast<uint16_t>(~BTN_PRESSED);
-        DrawButton(i);
-        gPressedHotSpot = -1;
-        DropCustomCursorOnManageScreen();
-        // The callback may switch tables or modes: read it before it runs.
-        ButtonCallback action = Has(*b, BTN_ON_PRESS) ? b->onRelease : b->onClick;
-        const bool hasAction = b->onClick != nullptr || b->onRelease != nullptr;
-        if (action != nullptr) action();
-        if (hasAction) return 1;
-        break;
-    }
-    case WM_RBUTTONDOWN:
-        if (b->onRightClick != nullptr) {
-            b->onRightClick();
-            return 1;
-        }
-        break;
-    default:
-        break;
+        case WM_RBUTTONDOWN:
+            if (b->onRightClick != nullptr) {
+                b->onRightClick();
+                return 1;
+            }
+            break;
+        default:
+            break;
     }
 
     LeaveButton(old);

@@ -48,8 +48,8 @@ struct ButtonRecord {
     ButtonDrawCallback postDraw;       // after the picture
     ButtonCallback onClick;
     ButtonCallback onRightClick;
-    ButtonCallback onHover;            // mostly ShowButtonHelp
-    ButtonCallback onRelease;          // the release of an act-on-press button
+    ButtonCallback onHover;    // mostly ShowButtonHelp
+    ButtonCallback onRelease;  // the release of an act-on-press button
 };
 
 // ScanButtons codes besides the mouse messages: run the press action of an
@@ -57,8 +57,8 @@ struct ButtonRecord {
 constexpr UINT kScanPressAction = 1;
 constexpr UINT kScanHitTest = 2;
 
-extern ButtonRecord* gHotSpotList;  // the current table, null before the first screen
-extern int16_t gHotSpotCount;       // its records before the end record
+extern ButtonRecord* gHotSpotList;      // the current table, null before the first screen
+extern int16_t gHotSpotCount;           // its records before the end record
 extern ButtonRecord* gPrevHotSpotList;  // the table current before the last change
 extern int16_t gPrevHotSpotCount;
 extern std::atomic<int16_t> gHotSpotIx;  // button found under the pointer by the last scan, -1 none

@@ -4,7 +4,7 @@
 #include "engine/shapes16.h"
 #include "foundation/debug.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/popup_messages.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"

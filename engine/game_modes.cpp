@@ -9,7 +9,7 @@
 #include "engine/message_boxes.h"
 #include "engine/modal_loops.h"
 #include "engine/page_output.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/popup_messages.h"
 #include "net/multiplayer_setup.h"
 #include "net/multiplayer_start.h"

@@ -3,7 +3,7 @@
 #include "engine/game_modes.h"
 #include "engine/map_view.h"
 #include "engine/page_output.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "net/save_load_screen.h"
 #include "platform/window.h"
 #include "screens/map_chooser.h"
@@ -78,22 +78,22 @@ int32_t ScrollLimit(int32_t pictureSize, int32_t viewSize) {
 void ScrollMainView(int32_t command) {
     const int32_t step = gScrollStep;
     switch (command) {
-    case CMD_UP:
-        gViewY = static_cast<int16_t>(std::max(gViewY - step, 0));
-        break;
-    case CMD_DOWN:
-        gViewY = static_cast<int16_t>(
-            std::min(gViewY + step, ScrollLimit(gMapPictureHeight, gViewBottom - gViewTop + 1)));
-        break;
-    case CMD_LEFT:
-        gViewX = static_cast<int16_t>(std::max(gViewX - step, 0));
-        break;
-    case CMD_RIGHT:
-        gViewX = static_cast<int16_t>(
-            std::min(gViewX + step, ScrollLimit(gMapPictureWidth, gViewRight - gViewLeft + 1)));
-        break;
-    default:
-        return;
+        case CMD_UP:
+            gViewY = static_cast<int16_t>(std::max(gViewY - step, 0));
+            break;
+        case CMD_DOWN:
+            gViewY = static_cast<int16_t>(
+                std::min(gViewY + step, ScrollLimit(gMapPictureHeight, gViewBottom - gViewTop + 1)));
+            break;
+        case CMD_LEFT:
+            gViewX = static_cast<int16_t>(std::max(gViewX - step, 0));
+            break;
+        case CMD_RIGHT:
+            gViewX = static_cast<int16_t>(
+                std::min(gViewX + step, ScrollLimit(gMapPictureWidth, gViewRight - gViewLeft + 1)));
+            break;
+        default:
+            return;
     }
     gScreenDirty = 1;
 }

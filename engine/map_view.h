@@ -5,11 +5,11 @@
 
 struct ObjectRecord;
 
-extern int16_t gViewX, gViewY;  // map-picture pixel at the view's top-left corner
+extern int16_t gViewX, gViewY;                                // map-picture pixel at the view's top-left corner
 extern int16_t gViewLeft, gViewTop, gViewRight, gViewBottom;  // view on the screen, edges included
-extern int16_t gZoomOut;  // 1: the view shows the map at half size
-extern int16_t gMapPictureWidth, gMapPictureHeight;  // 0 while no picture is composed
-extern int16_t gCurrentMap;  // -1 none
+extern int16_t gZoomOut;                                      // 1: the view shows the map at half size
+extern int16_t gMapPictureWidth, gMapPictureHeight;           // 0 while no picture is composed
+extern int16_t gCurrentMap;                                   // -1 none
 
 uint8_t LoadMapPicture(int16_t picture, uint8_t flag);
 // Copies the clean map picture over the map surface that carries the units.

@@ -9,7 +9,7 @@
 #include "engine/shape_drawing.h"
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"
 #include "net/messages.h"

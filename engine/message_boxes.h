@@ -17,11 +17,11 @@ constexpr int kMessageTextSize = 200;
 constexpr int16_t kNoticeVisibleLines = 7;
 
 extern char gNoticeText[kNoticeTextSize];
-extern int32_t gNoticeColour;      // text colour index
-extern int16_t gNoticeFirstLine;   // first text line shown
-extern int16_t gNoticeLineCount;   // 18-pixel lines the text needs in the text area
+extern int32_t gNoticeColour;     // text colour index
+extern int16_t gNoticeFirstLine;  // first text line shown
+extern int16_t gNoticeLineCount;  // 18-pixel lines the text needs in the text area
 extern uint8_t gNoticeClosed;
-extern uint8_t gBoxDim;            // dim the screen under the box (both boxes)
+extern uint8_t gBoxDim;             // dim the screen under the box (both boxes)
 extern uint8_t gShowNoticeOverlay;  // the notice box is drawn over every mode
 extern ButtonRecord gNoticeButtons[4];
 

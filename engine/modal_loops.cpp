@@ -10,9 +10,8 @@
 #include "engine/shape_drawing.h"
 #include "foundation/debug.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/memory.h"
-#include "foundation/startup.h"
 #include "foundation/text_draw.h"
 #include "net/messages.h"
 #include "platform/clock.h"
@@ -191,14 +190,14 @@ void Backspace() {
 
 bool CanRunModalLoop() { return gMainWindow != nullptr && plat::IsWindow(gMainWindow); }
 
-int32_t WaitMs(int32_t ms, uint8_t flipFirst) { return RunWait(ms, flipFirst, false); }
+int32_t WaitMs(int32_t ms, uint8_t flipFirst) { return RunWait(ms, flipFirst, /*interruptible=*/false); }
 
 int32_t WaitSeconds(int32_t seconds, uint8_t flipFirst) {
     if (seconds <= 0) return 0;
-    return RunWait(seconds > 0x7FFFFFFF / 1000 ? 0x7FFFFFFF : seconds * 1000, flipFirst, true);
+    return RunWait(seconds > 0x7FFFFFFF / 1000 ? 0x7FFFFFFF : seconds * 1000, flipFirst, /*interruptible=*/true);
 }
 
-int32_t WaitMsOrInput(int32_t ms, uint8_t flipFirst) { return RunWait(ms, flipFirst, true); }
+int32_t WaitMsOrInput(int32_t ms, uint8_t flipFirst) { return RunWait(ms, flipFirst, /*interruptible=*/true); }
 
 // The wait has saved the previous-mode record before switching; nothing is
 // left to do on entering.
@@ -206,22 +205,22 @@ void EnterWaitMode() {}
 
 LRESULT WaitWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        plat::PostQuitMessage(0);
-        return 0;
-    case WM_KEYDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-        gWaitSkipped = 1;
-        return 0;
-    case WM_TIMER:
-        gWaitRunning = 0;
-        return 0;
-    case WM_CREATE:
-    case WM_MOUSEMOVE:
-        return 0;
-    default:
-        return plat::DefWindowProc(window, message, wParam, lParam);
+        case WM_DESTROY:
+            plat::PostQuitMessage(0);
+            return 0;
+        case WM_KEYDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            gWaitSkipped = 1;
+            return 0;
+        case WM_TIMER:
+            gWaitRunning = 0;
+            return 0;
+        case WM_CREATE:
+        case WM_MOUSEMOVE:
+            return 0;
+        default:
+            return plat::DefWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -236,7 +235,7 @@ bool InputText(int32_t maxLength, uint8_t lettersDigitsOnly, const char* initial
     char initial[kEditTextSize];
     std::snprintf(initial, sizeof initial, "%s", initialText != nullptr ? initialText : "");
     std::memset(gEditText, 0, sizeof gEditText);
-    std::memcpy(gEditText, initial, std::strlen(initial));
+    std::snprintf(gEditText, sizeof gEditText, "%s", initial);
     gEditLength = static_cast<int16_t>(std::strlen(gEditText));
     gEditCaret = gEditLength;
 
@@ -306,35 +305,35 @@ int32_t InputNumberEx(int32_t value, int32_t min, int32_t max, EditDrawCallback 
 
 LRESULT TextInputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-        gEditEndedByClick = 1;
-        gEditRunning = 0;
-        gPendingClick = static_cast<int32_t>(message);
-        gPendingClickX = gMouseX;
-        gPendingClickY = gMouseY;
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN) {
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            gEditEndedByClick = 1;
             gEditRunning = 0;
-        } else if (wParam == VK_ESCAPE) {
-            gEditAborted = 1;
-            gEditRunning = 0;
-        } else if (wParam == VK_BACK) {
-            Backspace();
-        }
-        return 0;
-    case WM_CHAR:
-        TypeCharacter(wParam);
-        return 0;
-    case WM_DESTROY:
-        plat::PostQuitMessage(0);
-        return 0;
-    case WM_CREATE:
-    case WM_MOUSEMOVE:
-        return 0;
-    default:
-        return plat::DefWindowProc(window, message, wParam, lParam);
+            gPendingClick = static_cast<int32_t>(message);
+            gPendingClickX = gMouseX;
+            gPendingClickY = gMouseY;
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN) {
+                gEditRunning = 0;
+            } else if (wParam == VK_ESCAPE) {
+                gEditAborted = 1;
+                gEditRunning = 0;
+            } else if (wParam == VK_BACK) {
+                Backspace();
+            }
+            return 0;
+        case WM_CHAR:
+            TypeCharacter(wParam);
+            return 0;
+        case WM_DESTROY:
+            plat::PostQuitMessage(0);
+            return 0;
+        case WM_CREATE:
+        case WM_MOUSEMOVE:
+            return 0;
+        default:
+            return plat::DefWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -553,29 +552,29 @@ void EnterPopupMenuMode() { SetButtonTable(gPopupMenuButtons); }
 
 LRESULT PopupMenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) gPopupMenuChoice = -1;
-        gPopupMenuOpen = 0;
-        return 0;
-    case WM_MOUSEMOVE:
-        ScanButtons(message, gMouseX, gMouseY);
-        return 0;
-    case WM_LBUTTONDOWN:
-        gLeftButtonDown = 1;
-        ScanButtons(message, gMouseX, gMouseY);
-        return 0;
-    case WM_RBUTTONDOWN:
-        gRightButtonDown = 1;
-        ScanButtons(message, gMouseX, gMouseY);
-        return 0;
-    case WM_LBUTTONUP:
-        gLeftButtonDown = 0;
-        return 0;
-    case WM_RBUTTONUP:
-        gRightButtonDown = 0;
-        return 0;
-    default:
-        return plat::DefWindowProc(window, message, wParam, lParam);
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) gPopupMenuChoice = -1;
+            gPopupMenuOpen = 0;
+            return 0;
+        case WM_MOUSEMOVE:
+            ScanButtons(message, gMouseX, gMouseY);
+            return 0;
+        case WM_LBUTTONDOWN:
+            gLeftButtonDown = 1;
+            ScanButtons(message, gMouseX, gMouseY);
+            return 0;
+        case WM_RBUTTONDOWN:
+            gRightButtonDown = 1;
+            ScanButtons(message, gMouseX, gMouseY);
+            return 0;
+        case WM_LBUTTONUP:
+            gLeftButtonDown = 0;
+            return 0;
+        case WM_RBUTTONUP:
+            gRightButtonDown = 0;
+            return 0;
+        default:
+            return plat::DefWindowProc(window, message, wParam, lParam);
     }
 }
 
@@ -673,6 +672,6 @@ int32_t PumpWaiting(bool output) {
 
 }  // namespace
 
-int32_t PumpMessagesOnce() { return PumpWaiting(true); }
+int32_t PumpMessagesOnce() { return PumpWaiting(/*output=*/true); }
 
-int32_t PumpAllMessages() { return PumpWaiting(false); }
+int32_t PumpAllMessages() { return PumpWaiting(/*output=*/false); }

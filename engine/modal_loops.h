@@ -20,17 +20,17 @@ extern uint8_t gWaitRunning;
 extern uint8_t gWaitSkipped;  // a key or a mouse-button release arrived
 
 // Text and number entry (mode 24).
-constexpr int kEditTextSize = 256;       // 255 characters and the terminating zero
-constexpr int kEditNumberDigits = 10;    // digits a number entry takes
-extern char gEditText[kEditTextSize];    // the edit buffer callers read afterwards
+constexpr int kEditTextSize = 256;     // 255 characters and the terminating zero
+constexpr int kEditNumberDigits = 10;  // digits a number entry takes
+extern char gEditText[kEditTextSize];  // the edit buffer callers read afterwards
 extern int16_t gEditCaret;
 extern int16_t gEditLength;
-extern int16_t gEditMaxLength;           // the text entry's limit
-extern int32_t gEditMin, gEditMax;       // the number entry's range
+extern int16_t gEditMaxLength;      // the text entry's limit
+extern int32_t gEditMin, gEditMax;  // the number entry's range
 extern uint8_t gEditNumberMode, gEditRunning, gEditLettersDigitsOnly;
-extern uint8_t gEditAborted;             // Esc ended the text entry
+extern uint8_t gEditAborted;  // Esc ended the text entry
 extern uint8_t gEditEndedByClick;
-extern int32_t gPendingClick;            // the mouse release that ended an entry, 0 none
+extern int32_t gPendingClick;  // the mouse release that ended an entry, 0 none
 extern int16_t gPendingClickX, gPendingClickY;
 
 // Pop-up text (mode 28).

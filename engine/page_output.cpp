@@ -5,7 +5,7 @@
 #include "engine/game_modes.h"
 #include "engine/overlays.h"
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "platform/clock.h"
 #include "screens/file_options.h"
 
@@ -17,8 +17,8 @@ constexpr int32_t kScreenHeight = 600;
 // The DirectDraw call of the three wrappers: repeated while the hardware is
 // busy, a lost surface restored when `restore` is set (the blit is not
 // repeated).
-uint8_t BlitWithRecovery(plat::Surface* destination, RECT* dstRect, plat::Surface* source, RECT* srcRect,
-                         DWORD flags, DDBLTFX* effects, int32_t line, bool logRects, bool restore = true) {
+uint8_t BlitWithRecovery(plat::Surface* destination, RECT* dstRect, plat::Surface* source, RECT* srcRect, DWORD flags,
+                         DDBLTFX* effects, int32_t line, bool logRects, bool restore = true) {
     if (destination == nullptr) return 0;
     for (;;) {
         HRESULT result = destination->Blt(dstRect, source, srcRect, flags, effects);
@@ -152,7 +152,7 @@ uint8_t BltScaledToBack(int32_t x, int32_t y, plat::Surface* source, RECT* srcRe
     dst.top = static_cast<int16_t>(static_cast<int32_t>(sy));
     dst.right = static_cast<int16_t>(static_cast<int32_t>(sx + static_cast<float>(w)));
     dst.bottom = static_cast<int16_t>(static_cast<int32_t>(sy + static_cast<float>(h)));
-    return BlitWithRecovery(gBackSurface, &dst, source, &src, flags, effects, __LINE__, false);
+    return BlitWithRecovery(gBackSurface, &dst, source, &src, flags, effects, __LINE__, /*logRects=*/false);
 }
 
 uint8_t BltToPrimary(int32_t x, int32_t y, plat::Surface* source, RECT srcRect, DDBLTFX* effects, DWORD flags) {
@@ -170,11 +170,12 @@ uint8_t BltToPrimary(int32_t x, int32_t y, plat::Surface* source, RECT srcRect, 
     RECT dst = {x, y, x + (srcRect.right - srcRect.left), y + (srcRect.bottom - srcRect.top)};
     // The cursor thread draws through here and must not restore the display
     // (the restore redraws everything); the main thread's next output does.
-    return BlitWithRecovery(gPrimarySurface, &dst, source, &srcRect, flags, effects, __LINE__, false, false);
+    return BlitWithRecovery(gPrimarySurface, &dst, source, &srcRect, flags, effects, __LINE__, /*logRects=*/false,
+                            /*restore=*/false);
 }
 
 uint8_t BltToBack(plat::Surface* source, RECT* srcRect, RECT* dstRect, DDBLTFX* effects, DWORD flags) {
-    return BlitWithRecovery(gBackSurface, dstRect, source, srcRect, flags, effects, __LINE__, true);
+    return BlitWithRecovery(gBackSurface, dstRect, source, srcRect, flags, effects, __LINE__, /*logRects=*/true);
 }
 
 uint8_t UpdateScreen() {
@@ -386,8 +387,8 @@ HRESULT BltFastInPieces(plat::Surface* destination, plat::Surface* source, RECT*
             piece.right = column == kPieces - 1 ? rect->right : piece.left + pieceWidth;
             piece.bottom = row == kPieces - 1 ? rect->bottom : piece.top + pieceHeight;
             if (piece.right <= piece.left || piece.bottom <= piece.top) continue;
-            result = destination->BltFast(static_cast<DWORD>(piece.left), static_cast<DWORD>(piece.top), source,
-                                          &piece, DDBLTFAST_WAIT);
+            result = destination->BltFast(static_cast<DWORD>(piece.left), static_cast<DWORD>(piece.top), source, &piece,
+                                          DDBLTFAST_WAIT);
         }
     }
     return result;

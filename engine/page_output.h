@@ -15,10 +15,10 @@ struct ButtonRecord;
 
 constexpr int kMaxDirtyRects = 20;
 
-extern int16_t gCurrentPage;  // index of the flip page that is now the back buffer
+extern int16_t gCurrentPage;              // index of the flip page that is now the back buffer
 extern RECT gDirtyRects[kMaxDirtyRects];  // exclusive right and bottom
 extern int16_t gDirtyCount;
-extern uint8_t gFullUpdate;  // the next output covers the whole screen
+extern uint8_t gFullUpdate;             // the next output covers the whole screen
 extern ButtonRecord* gDrawHotSpotList;  // the button table current when UpdateScreen began
 extern SurfaceRect gPaneRect;
 

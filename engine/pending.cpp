@@ -27,7 +27,6 @@ void RedrawMap(uint8_t, uint8_t) {}
 void StartRandomFidget() {}
 void EraseAllObjects() {}
 
-
 void StopFidget(int16_t) {}
 void AnimateUnitLoss(int16_t) {}
 uint8_t AnimateUnitFire(int16_t) { return 0; }

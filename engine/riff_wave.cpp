@@ -248,7 +248,7 @@ int32_t ReadFormat(WaveFile& f, WaveFormatEx** outFormat, RiffChunk* outRiff) {
 int32_t OpenRead(WaveFile* f, WaveFile** outFile, WaveFormatEx** outFormat, RiffChunk* outRiff) {
     const int32_t result = ReadFormat(*f, outFormat, outRiff);
     if (result != WAVE_OK) {
-        Close(f, false, nullptr);
+        Close(f, /*keep=*/false, nullptr);
         return result;
     }
     *outFile = f;
@@ -272,7 +272,7 @@ int32_t LoadOpened(int32_t opened, WaveFile* file, RiffChunk* riff, uint32_t* ou
     }
     uint32_t read = 0;
     if (result == WAVE_OK) result = WaveRead(file, data.size, block, &data, &read);
-    Close(file, false, nullptr);
+    Close(file, /*keep=*/false, nullptr);
     if (result != WAVE_OK) {
         std::free(block);
         std::free(*outFormat);
@@ -343,7 +343,7 @@ int32_t WaveCloseRead(WaveFile** file, WaveFormatEx** format) {
         *format = nullptr;
     }
     if (file) {
-        Close(*file, false, nullptr);
+        Close(*file, /*keep=*/false, nullptr);
         *file = nullptr;
     }
     return WAVE_OK;
@@ -379,11 +379,11 @@ int32_t WaveCreateWrite(const char* fileName, WaveFile** outFile, const WaveForm
     }
     *outRiff = RiffChunk{};
     outRiff->formType = kWave;
-    int32_t result = CreateChunk(*f, outRiff, true);
+    int32_t result = CreateChunk(*f, outRiff, /*riff=*/true);
     *outFmt = RiffChunk{};
     outFmt->id = kFmt;
     outFmt->size = kFormatBytes;
-    if (result == WAVE_OK) result = CreateChunk(*f, outFmt, false);
+    if (result == WAVE_OK) result = CreateChunk(*f, outFmt, /*riff=*/false);
     const size_t formatBytes =
         format->formatTag == kFormatPcm ? kFormatBytes : sizeof(WaveFormatEx) + format->extraSize;
     if (result == WAVE_OK && !Write(*f, format, formatBytes)) result = WAVE_ERR_CANNOT_WRITE;
@@ -391,11 +391,11 @@ int32_t WaveCreateWrite(const char* fileName, WaveFile** outFile, const WaveForm
     RiffChunk fact{};
     fact.id = kFact;
     fact.size = 4;
-    if (result == WAVE_OK) result = CreateChunk(*f, &fact, false);
+    if (result == WAVE_OK) result = CreateChunk(*f, &fact, /*riff=*/false);
     if (result == WAVE_OK && !WriteU32(*f, 0xFFFFFFFFu)) result = WAVE_ERR_CANNOT_WRITE;
     if (result == WAVE_OK) result = Ascend(*f, &fact);
     if (result != WAVE_OK) {
-        Close(f, false, nullptr);
+        Close(f, /*keep=*/false, nullptr);
         return result;
     }
     *outFile = f;
@@ -405,7 +405,7 @@ int32_t WaveCreateWrite(const char* fileName, WaveFile** outFile, const WaveForm
 int32_t WaveStartWrite(WaveFile* file, RiffChunk* outData, WaveBufferInfo* info) {
     *outData = RiffChunk{};
     outData->id = kData;
-    const int32_t result = CreateChunk(*file, outData, false);
+    const int32_t result = CreateChunk(*file, outData, /*riff=*/false);
     if (result != WAVE_OK) return result;
     GetInfo(*file, info);
     return WAVE_OK;
@@ -459,7 +459,7 @@ int32_t SaveWaveFile(const char* fileName, uint32_t byteCount, uint32_t sampleCo
     uint32_t written = 0;
     if (result == WAVE_OK) result = WaveWrite(file, byteCount, bytes, &written, &info);
     if (result != WAVE_OK) {
-        Close(file, false, nullptr);
+        Close(file, /*keep=*/false, nullptr);
         return result;
     }
     return WaveCloseWrite(&file, &data, &riff, &info, sampleCount);
@@ -475,7 +475,7 @@ int32_t WaveCopyChunks(WaveFile* source, WaveFile* destination, RiffChunk* chunk
                 RiffChunk copy{};
                 copy.id = chunk->id;
                 copy.size = chunk->size;
-                if (CreateChunk(*destination, &copy, false) == WAVE_OK && Write(*destination, block, read)) {
+                if (CreateChunk(*destination, &copy, /*riff=*/false) == WAVE_OK && Write(*destination, block, read)) {
                     Ascend(*destination, &copy);
                 }
                 std::free(block);
@@ -491,25 +491,25 @@ void WaveFreeBlock(void* block) { std::free(block); }
 
 const char* WaveResultText(int32_t code) {
     switch (code) {
-    case WAVE_OK:
-        return "no error";
-    case WAVE_ERR_NO_MEMORY:
-        return "out of memory";
-    case WAVE_ERR_CANNOT_OPEN:
-        return "the file cannot be opened";
-    case WAVE_ERR_NOT_WAVE:
-        return "not a wave file";
-    case WAVE_ERR_BAD_FORMAT:
-        return "the wave format cannot be read";
-    case WAVE_ERR_DATA_SHORT:
-        return "the file ends before the data its chunks claim (truncated or corrupt)";
-    case WAVE_ERR_CANNOT_WRITE:
-        return "the file cannot be written";
-    case RIFF_ERR_CHUNK_NOT_FOUND:
-        return "a chunk the wave file needs is missing";
-    case RIFF_ERR_CANNOT_SEEK:
-        return "the file cannot be positioned";
-    default:
-        return "the wave file cannot be read";
+        case WAVE_OK:
+            return "no error";
+        case WAVE_ERR_NO_MEMORY:
+            return "out of memory";
+        case WAVE_ERR_CANNOT_OPEN:
+            return "the file cannot be opened";
+        case WAVE_ERR_NOT_WAVE:
+            return "not a wave file";
+        case WAVE_ERR_BAD_FORMAT:
+            return "the wave format cannot be read";
+        case WAVE_ERR_DATA_SHORT:
+            return "the file ends before the data its chunks claim (truncated or corrupt)";
+        case WAVE_ERR_CANNOT_WRITE:
+            return "the file cannot be written";
+        case RIFF_ERR_CHUNK_NOT_FOUND:
+            return "a chunk the wave file needs is missing";
+        case RIFF_ERR_CANNOT_SEEK:
+            return "the file cannot be positioned";
+        default:
+            return "the wave file cannot be read";
     }
 }

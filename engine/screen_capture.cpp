@@ -44,9 +44,9 @@ bool WriteBitmap(FILE* file, const DDSURFACEDESC& desc) {
 
     uint8_t row[kCaptureWidth * 3];
     for (int32_t y = kCaptureHeight - 1; y >= 0; --y) {
-        const auto* pixels =
-            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch);
-        for (int32_t x = 0; x < kCaptureWidth; ++x) ExpandPixel(pixels[x], &row[x * 3]);
+        const auto* pixels = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                               static_cast<ptrdiff_t>(y) * desc.lPitch);
+        for (int32_t x = 0; x < kCaptureWidth; ++x) ExpandPixel(pixels[x], &row[static_cast<size_t>(x) * 3]);
         if (std::fwrite(row, sizeof row, 1, file) != 1) return false;
     }
     return true;

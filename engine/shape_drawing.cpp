@@ -13,8 +13,7 @@ bool HoldsFrame(const ShapeTable* table, int32_t frame) {
 
 // Draws the frame and marks the frame's rectangle at (x, y) shifted by
 // (dirtyX, dirtyY) when the target is the back buffer.
-uint8_t DrawShapeMarked(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y,
-                        bool offsetDirty) {
+uint8_t DrawShapeMarked(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y, bool offsetDirty) {
     if (target == nullptr || target->surface == nullptr || !HoldsFrame(table, frame)) return 0;
     if (!BltShape(target, table, frame, x, y, DDBLT_WAIT | DDBLT_KEYSRC, nullptr)) return 0;
     if (target->surface == gBackSurface) {
@@ -34,14 +33,14 @@ enum class Pen { Solid, Thick, Dotted };
 
 void PutPixel(const DDSURFACEDESC& desc, int32_t x, int32_t y, uint16_t pixel) {
     if (x < 0 || y < 0 || x >= static_cast<int32_t>(desc.dwWidth) || y >= static_cast<int32_t>(desc.dwHeight)) return;
-    auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+    auto* row =
+        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch);
     row[x] = pixel;
 }
 
 // Bresenham from (x1, y1) towards (x2, y2), leaving out the end point as a
 // device context's line does.
-uint8_t DrawPenLine(plat::Surface* surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorRef colour,
-                    Pen pen) {
+uint8_t DrawPenLine(plat::Surface* surface, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorRef colour, Pen pen) {
     if (surface == nullptr) return 0;
     DDSURFACEDESC desc = {};
     desc.dwSize = sizeof(desc);
@@ -81,15 +80,15 @@ uint8_t DrawPenLine(plat::Surface* surface, int32_t x1, int32_t y1, int32_t x2, 
 }  // namespace
 
 uint8_t DrawShape(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
-    return DrawShapeMarked(target, table, frame, x, y, false);
+    return DrawShapeMarked(target, table, frame, x, y, /*offsetDirty=*/false);
 }
 
 uint8_t DrawShapeOffsetDirty(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y) {
-    return DrawShapeMarked(target, table, frame, x, y, true);
+    return DrawShapeMarked(target, table, frame, x, y, /*offsetDirty=*/true);
 }
 
-uint8_t DrawShapeTranslucent(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y,
-                             uint8_t half, int32_t level) {
+uint8_t DrawShapeTranslucent(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y, uint8_t half,
+                             int32_t level) {
     if (target == nullptr || target->surface == nullptr || !HoldsFrame(table, frame)) return 0;
     if (!BltShapeTranslucent(target, table, frame, x, y, half, level)) return 0;
     if (target->surface == gBackSurface) {

@@ -18,8 +18,8 @@ uint8_t DrawShape(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t
 uint8_t DrawShapeOffsetDirty(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y);
 // The frame blended with what lies under it: level 0-100, half for the
 // zoomed-out map; the dirty rectangle is the frame's full size.
-uint8_t DrawShapeTranslucent(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y,
-                             uint8_t half, int32_t level);
+uint8_t DrawShapeTranslucent(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y, uint8_t half,
+                             int32_t level);
 
 // A COLORREF: 0x00BBGGRR.
 using ColorRef = uint32_t;

@@ -2,7 +2,7 @@
 // run-length coding, its expansion, and the file writer.
 #include "engine/shapes16.h"
 #include "foundation/memory.h"
-#include "foundation/startup.h"
+#include "foundation/program.h"
 #include "platform/files.h"
 #include "platform/window.h"
 

@@ -84,7 +84,7 @@ void BlendRows(uint8_t* dst, LONG dstPitch, const uint8_t* src, LONG srcPitch, i
         auto* d = reinterpret_cast<uint16_t*>(dst + static_cast<ptrdiff_t>(y) * dstPitch);
         const auto* s = reinterpret_cast<const uint16_t*>(src + static_cast<ptrdiff_t>(y) * step * srcPitch);
         for (int32_t x = 0; x < columns; ++x) {
-            uint16_t sp = s[x * step];
+            uint16_t sp = s[static_cast<ptrdiff_t>(x) * step];
             if (kKeyed && sp == kTransparent) continue;
             uint16_t dp = d[x];
             int32_t r = shapeWeight[(sp >> kRedShift) & 0x1F] + backWeight[(dp >> kRedShift) & 0x1F];
@@ -143,19 +143,19 @@ void BlendLocked(const DDSURFACEDESC& dstDesc, const DDSURFACEDESC& srcDesc, REC
                       static_cast<ptrdiff_t>(src.top) * srcDesc.lPitch + static_cast<ptrdiff_t>(src.left) * 2;
     if (keyed) {
         if (gOrvIs555) {
-            BlendRows<true, true>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step,
-                                  shapeRow, backRow);
+            BlendRows<true, true>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step, shapeRow,
+                                  backRow);
         } else {
-            BlendRows<true, false>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step,
-                                   shapeRow, backRow);
+            BlendRows<true, false>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step, shapeRow,
+                                   backRow);
         }
     } else {
         if (gOrvIs555) {
-            BlendRows<false, true>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step,
-                                   shapeRow, backRow);
+            BlendRows<false, true>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step, shapeRow,
+                                   backRow);
         } else {
-            BlendRows<false, false>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step,
-                                    shapeRow, backRow);
+            BlendRows<false, false>(dstPixels, dstDesc.lPitch, srcPixels, srcDesc.lPitch, rows, columns, step, shapeRow,
+                                    backRow);
         }
     }
 }
@@ -234,8 +234,8 @@ bool ParseShapeFile16(const void* image, size_t size, ShapeTable* table) {
         if (blockEnd > size) return false;
     }
 
-    auto* entries = static_cast<ShapeEntry*>(MemCalloc(static_cast<uint32_t>(count), sizeof(ShapeEntry), __LINE__,
-                                                       __FILE__));
+    auto* entries =
+        static_cast<ShapeEntry*>(MemCalloc(static_cast<uint32_t>(count), sizeof(ShapeEntry), __LINE__, __FILE__));
     if (entries == nullptr) return false;
     table->entries = entries;
     table->count = static_cast<uint32_t>(count);
@@ -291,7 +291,7 @@ bool ORV16_PlaceShapeInSurface(const void* block, const ShapeHeader16* header, p
             MemFree(expanded);
             return false;
         }
-        for (uint32_t i = 0; i < pixelCount; ++i) converted[i] = To555(ReadPixel(pixels + i * 2));
+        for (uint32_t i = 0; i < pixelCount; ++i) converted[i] = To555(ReadPixel(pixels + static_cast<size_t>(i) * 2));
         MemFree(expanded);
         expanded = nullptr;
         pixels = reinterpret_cast<const uint8_t*>(converted);
@@ -343,8 +343,7 @@ bool GetMaxShapeSize(ShapeTable* table, int32_t* width, int32_t* height) {
 
 int32_t GetShapeCount(ShapeTable* table) { return table == nullptr ? -1 : static_cast<int32_t>(table->count); }
 
-bool BltShape(SurfaceRect* target, ShapeTable* table, int32_t ix, int32_t x, int32_t y, DWORD flags,
-              DDBLTFX* effects) {
+bool BltShape(SurfaceRect* target, ShapeTable* table, int32_t ix, int32_t x, int32_t y, DWORD flags, DDBLTFX* effects) {
     if (target == nullptr || target->surface == nullptr) return false;
     ShapeEntry* entry = DrawableShape(table, ix);
     if (entry == nullptr) return false;
@@ -435,7 +434,7 @@ bool BlendShape(SurfaceRect* target, ShapeTable* table, int32_t ix, RECT* dstRec
         return false;
     }
     BlendLocked(dstDesc, srcDesc, *dstRect, *srcRect, dstRect->bottom - dstRect->top, dstRect->right - dstRect->left,
-                scale, level, true);
+                scale, level, /*keyed=*/true);
     entry->surface->Unlock(nullptr);
     target->surface->Unlock(nullptr);
     return true;
@@ -466,7 +465,7 @@ bool BlendSurfaceRect(plat::Surface* destination, plat::Surface* source, RECT* d
         destination->Unlock(nullptr);
         return false;
     }
-    BlendLocked(dstDesc, srcDesc, *dstRect, *srcRect, rows, columns, step, level, false);
+    BlendLocked(dstDesc, srcDesc, *dstRect, *srcRect, rows, columns, step, level, /*keyed=*/false);
     source->Unlock(nullptr);
     destination->Unlock(nullptr);
     return true;

@@ -58,8 +58,7 @@ bool GetShapeSize(ShapeTable* table, int32_t ix, int32_t* width, int32_t* height
 bool GetMaxShapeSize(ShapeTable* table, int32_t* width, int32_t* height);
 int32_t GetShapeCount(ShapeTable* table);
 
-bool BltShape(SurfaceRect* target, ShapeTable* table, int32_t ix, int32_t x, int32_t y, DWORD flags,
-              DDBLTFX* effects);
+bool BltShape(SurfaceRect* target, ShapeTable* table, int32_t ix, int32_t x, int32_t y, DWORD flags, DDBLTFX* effects);
 bool BltShapeAt(plat::Surface* surface, ShapeTable* table, int32_t ix, int32_t x, int32_t y, DWORD flags,
                 DDBLTFX* effects);
 bool BltSurfaceRect(SurfaceRect* target, plat::Surface* source, RECT* srcRect, int32_t x, int32_t y, DWORD flags,

@@ -5,8 +5,7 @@
 #include "engine/page_output.h"
 #include "engine/shape_drawing.h"
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
-#include "foundation/startup.h"
+#include "foundation/program.h"
 #include "foundation/text_draw.h"
 #include "platform/window.h"
 
@@ -46,8 +45,8 @@ void PlaceThumb(ButtonRecord* button, int32_t top) {
 
 }  // namespace
 
-void ScrollBarMetrics(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top,
-                      int32_t bottom, int32_t per) {
+void ScrollBarMetrics(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top, int32_t bottom,
+                      int32_t per) {
     if (per < 1) per = 1;
     *steps = static_cast<int16_t>((items - visible) / per);
     // In hundredths of a pixel, in 32 bits: a tall track with few positions
@@ -73,8 +72,8 @@ int16_t ScrollBarFirstItem(int32_t* stepX100, int16_t* steps, int16_t thumb, int
     return 0;
 }
 
-int16_t ScrollBarClick(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top,
-                       int32_t bottom, int16_t, int16_t thumb, int32_t per) {
+int16_t ScrollBarClick(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top, int32_t bottom,
+                       int16_t, int16_t thumb, int32_t per) {
     ButtonRecord* button = ThumbButton(thumb);
     if (button == nullptr) return 0;
     BeforeThumbMoves(button, thumb);
@@ -224,9 +223,8 @@ uint8_t CheckSingleInstance() {
     HWND other = plat::FindWindow(gWindowClassName, gWindowTitle);
     if (other == nullptr) return 1;
     HWND foreground = plat::GetForegroundWindow();
-    const bool inForeground =
-        foreground != nullptr &&
-        plat::GetWindowThreadProcessId(other, nullptr) == plat::GetWindowThreadProcessId(foreground, nullptr);
+    const bool inForeground = foreground != nullptr && plat::GetWindowThreadProcessId(other, nullptr) ==
+                                                           plat::GetWindowThreadProcessId(foreground, nullptr);
     if (inForeground && !plat::IsIconic(other)) return 0;
     HWND popup = plat::GetLastActivePopup(other);
     if (popup == nullptr) popup = other;

@@ -20,14 +20,14 @@ constexpr int16_t kScrollThumbHeight = 24;
 // have a preDraw callback, which restores the track under it before it
 // moves. A thumb number outside the current table makes the operations do
 // nothing and return 0.
-void ScrollBarMetrics(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top,
-                      int32_t bottom, int32_t per);
+void ScrollBarMetrics(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top, int32_t bottom,
+                      int32_t per);
 // The first visible item for the thumb's present place.
 int16_t ScrollBarFirstItem(int32_t* stepX100, int16_t* steps, int16_t thumb, int32_t items, int32_t visible,
                            int32_t top, int32_t bottom, int32_t per);
 // A click on the track: the thumb jumps to the pointer; the first visible item.
-int16_t ScrollBarClick(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top,
-                       int32_t bottom, int16_t hovered, int16_t thumb, int32_t per);
+int16_t ScrollBarClick(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top, int32_t bottom,
+                       int16_t hovered, int16_t thumb, int32_t per);
 // Places the thumb for a first visible item of a list of `total` entries.
 void ScrollBarSetPosition(int32_t* stepX100, int16_t* steps, int32_t items, int32_t visible, int32_t top,
                           int32_t bottom, int16_t thumb, int32_t first, int32_t total);

@@ -6,7 +6,7 @@
 #include "engine/sound_pool.h"
 
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "platform/audio.h"
 
 #include <cstdio>
@@ -214,8 +214,7 @@ void PoolFree(void* pointer) {
     Unlink(offset, &gUsedHead);
     PushHead(offset, &gFreeHead);
     uint32_t merged = offset;
-    while (MergeOnce(&merged)) {
-    }
+    while (MergeOnce(&merged)) {}
     PoolCheck();
 }
 

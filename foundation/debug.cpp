@@ -4,9 +4,8 @@
 
 #include "engine/page_output.h"
 #include "engine/small_ui.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/memory.h"
-#include "foundation/startup.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 
@@ -20,9 +19,7 @@ ScreenMessage gScreenMessages[kScreenMessageCapacity];
 
 namespace {
 
-void FormatDebugText(const char* format, va_list args) {
-    std::vsnprintf(gDebugText, sizeof(gDebugText), format, args);
-}
+void FormatDebugText(const char* format, va_list args) { std::vsnprintf(gDebugText, sizeof(gDebugText), format, args); }
 
 // Drops the oldest message, moving the others up a place.
 void DropOldestMessage() {
@@ -227,7 +224,7 @@ void PostScreenMessage(uint8_t colour, const char* format, ...) {
     const auto length = static_cast<uint32_t>(std::strlen(gDebugText));
     auto* text = static_cast<char*>(MemCalloc(length + 1, 1, __LINE__, __FILE__));
     if (!text) return;
-    std::memcpy(text, gDebugText, length);
+    std::memcpy(text, gDebugText, length + 1);
     // A full list makes room by dropping its oldest message.
     if (gScreenMessageCount >= kScreenMessageCapacity) DropOldestMessage();
     gScreenMessages[gScreenMessageCount] = ScreenMessage{colour, gNow, text};

@@ -37,5 +37,5 @@ extern plat::Surface* gCursorSurface;  // the surface the cursor image is drawn 
 extern plat::Surface* gTooltipSurface;
 extern plat::Surface* gTooltipSaveSurface[2];
 
-extern uint8_t gIs555;              // the display's pixels are 555 rather than 565
-extern uint16_t gSurfaceColorKey;   // 0x7C1F on 555 displays, 0xF81F on 565
+extern uint8_t gIs555;             // the display's pixels are 555 rather than 565
+extern uint16_t gSurfaceColorKey;  // 0x7C1F on 555 displays, 0xF81F on 565

@@ -27,18 +27,17 @@ ShapeEntry* sOldestEntry = nullptr;
 
 // Screen pictures: released before anything else.
 ShapeTable* const kFirstGroup[] = {
-    &gStartShapes,     &gMapListShapes, &gMapOpenShapes,  &gBannerChShapes, &gCampaignShapes,
-    &gBriefBtnShapes,  &gGameOptShapes, &gBriefShapes,    &gScreenArtShapes, &gPediaShapes,
-    &gFileOptShapes,   &gConfigShapes,  &gBannersShapes,  &gLoadSaveShapes, &gPsyIconShapes,
+    &gStartShapes,    &gMapListShapes, &gMapOpenShapes, &gBannerChShapes,  &gCampaignShapes,
+    &gBriefBtnShapes, &gGameOptShapes, &gBriefShapes,   &gScreenArtShapes, &gPediaShapes,
+    &gFileOptShapes,  &gConfigShapes,  &gBannersShapes, &gLoadSaveShapes,  &gPsyIconShapes,
 };
 
 // Effects, icons and panels, searched only when no screen picture is left.
 ShapeTable* const kSecondGroup[] = {
-    &gYesNoShapes,     &gManeuverFxShapes, &gThaumerFxShapes, &gHitFxShapes,        &gGemGlowShapes,
-    &gVictoryShapes,   &gSPlateShapes,     &gBadgesShapes,    &gHiliteShapes,       &gPathScreenShapes,
-    &gTextBlokShapes,  &gManageShapes,     &gStatsShapes,     &gConfigPanelShapes,  &gPathShapes,
-    &gCampaignScreenShapes, &gCareerShapes, &gBarBaseShapes,  &gViewUnitShapes,     &gKstBtnsShapes,
-    &gThumbsShapes,
+    &gYesNoShapes,    &gManeuverFxShapes,  &gThaumerFxShapes, &gHitFxShapes,          &gGemGlowShapes,  &gVictoryShapes,
+    &gSPlateShapes,   &gBadgesShapes,      &gHiliteShapes,    &gPathScreenShapes,     &gTextBlokShapes, &gManageShapes,
+    &gStatsShapes,    &gConfigPanelShapes, &gPathShapes,      &gCampaignScreenShapes, &gCareerShapes,   &gBarBaseShapes,
+    &gViewUnitShapes, &gKstBtnsShapes,     &gThumbsShapes,
 };
 
 void SearchSecondGroup() {

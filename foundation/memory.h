@@ -37,5 +37,5 @@ void FindOldestShape(ShapeTable* table);
 // failed lock.
 uint32_t GetSurfaceMemSize(plat::Surface* surface);
 
-#define MEM_ALLOC(size) MemAlloc((size), __LINE__, __FILE__)
+#define MEM_ALLOC(size)         MemAlloc((size), __LINE__, __FILE__)
 #define MEM_CALLOC(count, size) MemCalloc((count), (size), __LINE__, __FILE__)

@@ -72,7 +72,8 @@ char* ExtensionDot(char* path) { return std::strrchr(NamePart(path), '.'); }
 // Appends a text in place to a path buffer of kPathMax bytes; nothing when it does not fit.
 void AppendToPath(char* path, const char* text) {
     const size_t length = std::strlen(path);
-    if (length + std::strlen(text) < static_cast<size_t>(kPathMax)) std::strcat(path, text);
+    const size_t extra = std::strlen(text);
+    if (length + extra < static_cast<size_t>(kPathMax)) std::memcpy(path + length, text, extra + 1);
 }
 
 bool FolderHasFile(const char* folder, const char* pattern) {
@@ -213,12 +214,24 @@ void* ReadWholeFile(const char* name, int32_t kind, uint32_t* outSize, void* buf
     if (!name) return nullptr;
     char path[kPathMax];
     switch (kind) {
-        case READ_MAP_DIR: MakeMapPath(name, path); break;
-        case READ_PROGRAM_DIR: MakeProgramPath(name, path); break;
-        case READ_SCENARIO_DIR: MakeScenarioPath(name, path); break;
-        case READ_SAVE_DIR: MakeSavePath(name, path); break;
-        case READ_USER_SCEN_DIR: MakeUserScenPath(name, path); break;
-        default: FormatPath(path, "%s", name); break;
+        case READ_MAP_DIR:
+            MakeMapPath(name, path);
+            break;
+        case READ_PROGRAM_DIR:
+            MakeProgramPath(name, path);
+            break;
+        case READ_SCENARIO_DIR:
+            MakeScenarioPath(name, path);
+            break;
+        case READ_SAVE_DIR:
+            MakeSavePath(name, path);
+            break;
+        case READ_USER_SCEN_DIR:
+            MakeUserScenPath(name, path);
+            break;
+        default:
+            FormatPath(path, "%s", name);
+            break;
     }
     if (!path[0]) return nullptr;
     // Data files are only read, so a read-only file is read too.

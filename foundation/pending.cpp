@@ -3,4 +3,3 @@
 #include "foundation/popup_messages.h"
 #include "foundation/text_draw.h"
 #include "foundation/turn_clock.h"
-

@@ -10,8 +10,8 @@ constexpr int kPopupMessageCount = 10;
 constexpr int kPopupTextLength = 128;  // at most 127 characters and the terminating zero
 
 struct PopupMessage {
-    uint8_t active;  // 1 while the record holds a message to show
-    int16_t x, y;    // screen position, at least 2 each
+    uint8_t active;         // 1 while the record holds a message to show
+    int16_t x, y;           // screen position, at least 2 each
     int16_t width, height;  // size of the rendered text, set by the tooltip renderer
     char text[kPopupTextLength];
 };

@@ -135,12 +135,10 @@ void InitScenarioUnitText() {
 uint8_t LoadScenarioText(const char* scenarioPath) {
     FreeScenarioText();
     char name[kPathMax];
-    if (!MakeScenarioTextName(scenarioPath, "_m", name) ||
-        !ReadStringFile(name, kScenarioTextSection, "map")) {
+    if (!MakeScenarioTextName(scenarioPath, "_m", name) || !ReadStringFile(name, kScenarioTextSection, "map")) {
         return 0;
     }
-    if (!MakeScenarioTextName(scenarioPath, "_u", name) ||
-        !ReadStringFile(name, kScenarioUnitSection, "unit")) {
+    if (!MakeScenarioTextName(scenarioPath, "_u", name) || !ReadStringFile(name, kScenarioUnitSection, "unit")) {
         return 0;
     }
     DebugLog(0, "Scenario Text Loaded\n");
@@ -172,8 +170,8 @@ uint8_t WriteScenarioDescription(const char* path) {
     if (!path) return 0;
     FILE* file = CreateFileForWrite(path);
     if (!file) return 0;
-    const bool written = std::fwrite(gScenarioDescription, 1, sizeof gScenarioDescription, file) ==
-                         sizeof gScenarioDescription;
+    const bool written =
+        std::fwrite(gScenarioDescription, 1, sizeof gScenarioDescription, file) == sizeof gScenarioDescription;
     const bool closed = std::fclose(file) == 0;
     return written && closed ? 1 : 0;
 }

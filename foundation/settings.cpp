@@ -3,7 +3,7 @@
 #include "foundation/settings.h"
 
 #include "engine/audio.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/paths.h"
 #include "net/multiplayer_setup.h"
 #include "platform/files.h"

@@ -7,7 +7,7 @@
 #include "foundation/debug.h"
 #include "foundation/fast_file.h"
 #include "foundation/memory.h"
-#include "foundation/startup.h"
+#include "foundation/program.h"
 #include "foundation/unit_shapes.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -16,13 +16,12 @@
 #include <cstdio>
 #include <cstring>
 
-ShapeTable gMouseShapes, gYesNoShapes, gThaumerFxShapes, gHitFxShapes, gGemGlowShapes, gVictoryShapes,
-    gSPlateShapes, gBadgesShapes, gHiliteShapes, gFileOptShapes, gBriefBtnShapes, gTextBlokShapes, gStartShapes,
-    gBannerChShapes, gCampaignShapes, gBriefShapes, gManageShapes, gStatsShapes, gBannersShapes, gPediaShapes,
-    gGameOptShapes, gBarBaseShapes, gViewUnitShapes, gMapOpenShapes, gKstBtnsShapes, gThumbsShapes, gLoadSaveShapes,
-    gPsyIconShapes;
-ShapeTable gMapListShapes, gScreenArtShapes, gConfigShapes, gManeuverFxShapes, gPathScreenShapes,
-    gConfigPanelShapes, gPathShapes, gCampaignScreenShapes, gCareerShapes, gBriefMapShapes;
+ShapeTable gMouseShapes, gYesNoShapes, gThaumerFxShapes, gHitFxShapes, gGemGlowShapes, gVictoryShapes, gSPlateShapes,
+    gBadgesShapes, gHiliteShapes, gFileOptShapes, gBriefBtnShapes, gTextBlokShapes, gStartShapes, gBannerChShapes,
+    gCampaignShapes, gBriefShapes, gManageShapes, gStatsShapes, gBannersShapes, gPediaShapes, gGameOptShapes,
+    gBarBaseShapes, gViewUnitShapes, gMapOpenShapes, gKstBtnsShapes, gThumbsShapes, gLoadSaveShapes, gPsyIconShapes;
+ShapeTable gMapListShapes, gScreenArtShapes, gConfigShapes, gManeuverFxShapes, gPathScreenShapes, gConfigPanelShapes,
+    gPathShapes, gCampaignScreenShapes, gCareerShapes, gBriefMapShapes;
 ShapeTable gMapAnimShapes[kMapAnimTables];
 
 namespace {
@@ -56,8 +55,8 @@ bool FillEntries(const uint8_t* member, uint32_t memberSize, uint32_t count, Sha
         ShapeHeader16 header;
         std::memcpy(&header, member + kCountSize + uint64_t{kHeaderSize} * i, sizeof(header));
         if (!HeaderIsSound(header) || dataOffset + uint64_t(header.dataSize) > memberSize) return false;
-        entries[i] = ShapeEntry{header.width, header.height, header.xOffset, header.yOffset,
-                                static_cast<int32_t>(dataOffset), 0, nullptr};
+        entries[i] = ShapeEntry{
+            header.width, header.height, header.xOffset, header.yOffset, static_cast<int32_t>(dataOffset), 0, nullptr};
         dataOffset += uint64_t(header.dataSize);
     }
     return true;
@@ -252,13 +251,13 @@ void FreeAllShapeTables() {
         FreeShapeTable(&gUnitBShapes[i]);
     }
     ShapeTable* const tables[] = {
-        &gMouseShapes,      &gYesNoShapes,     &gManeuverFxShapes, &gThaumerFxShapes,  &gHitFxShapes,
-        &gGemGlowShapes,    &gConfigShapes,    &gVictoryShapes,    &gSPlateShapes,     &gBadgesShapes,
-        &gHiliteShapes,     &gFileOptShapes,   &gPathScreenShapes, &gBriefBtnShapes,   &gTextBlokShapes,
-        &gStartShapes,      &gBannerChShapes,  &gCampaignShapes,   &gBriefShapes,      &gManageShapes,
-        &gStatsShapes,      &gBannersShapes,   &gConfigPanelShapes, &gPathShapes,      &gCampaignScreenShapes,
-        &gScreenArtShapes,  &gPediaShapes,     &gCareerShapes,     &gGameOptShapes,    &gBarBaseShapes,
-        &gMapListShapes,    &gViewUnitShapes,  &gMapOpenShapes,    &gBriefMapShapes,   &gThumbsShapes,
+        &gMouseShapes,     &gYesNoShapes,    &gManeuverFxShapes,  &gThaumerFxShapes, &gHitFxShapes,
+        &gGemGlowShapes,   &gConfigShapes,   &gVictoryShapes,     &gSPlateShapes,    &gBadgesShapes,
+        &gHiliteShapes,    &gFileOptShapes,  &gPathScreenShapes,  &gBriefBtnShapes,  &gTextBlokShapes,
+        &gStartShapes,     &gBannerChShapes, &gCampaignShapes,    &gBriefShapes,     &gManageShapes,
+        &gStatsShapes,     &gBannersShapes,  &gConfigPanelShapes, &gPathShapes,      &gCampaignScreenShapes,
+        &gScreenArtShapes, &gPediaShapes,    &gCareerShapes,      &gGameOptShapes,   &gBarBaseShapes,
+        &gMapListShapes,   &gViewUnitShapes, &gMapOpenShapes,     &gBriefMapShapes,  &gThumbsShapes,
         &gKstBtnsShapes,
     };
     for (ShapeTable* table : tables) FreeShapeTable(table);
@@ -273,21 +272,16 @@ void LoadInterfaceShapes() {
         ShapeTable* table;
     };
     const InterfaceSet sets[] = {
-        {"mouse.s16", &gMouseShapes},       {"yesno.s16", &gYesNoShapes},
-        {kThaumerFxFile, &gThaumerFxShapes}, {"hitfx.s16", &gHitFxShapes},
-        {"gemglow.s16", &gGemGlowShapes},   {"victory.s16", &gVictoryShapes},
-        {"splate.s16", &gSPlateShapes},     {"badges.s16", &gBadgesShapes},
-        {"hilite.s16", &gHiliteShapes},     {"fileopt.s16", &gFileOptShapes},
-        {"briefbtn.s16", &gBriefBtnShapes}, {"textblok.s16", &gTextBlokShapes},
-        {"start.s16", &gStartShapes},       {"bannerch.s16", &gBannerChShapes},
-        {"campaign.s16", &gCampaignShapes}, {"brief.s16", &gBriefShapes},
-        {"manage.s16", &gManageShapes},     {"stats.s16", &gStatsShapes},
-        {"banners.s16", &gBannersShapes},   {"pedia.s16", &gPediaShapes},
-        {"gameopt.s16", &gGameOptShapes},   {"barbase.s16", &gBarBaseShapes},
-        {"viewunit.s16", &gViewUnitShapes}, {"mapopen.s16", &gMapOpenShapes},
-        {"kstbtns.s16", &gKstBtnsShapes},   {"thumbs.s16", &gThumbsShapes},
-        {"anim11.s16", &gMapAnimShapes[10]}, {"loadsave.s16", &gLoadSaveShapes},
-        {"psyicon.s16", &gPsyIconShapes},
+        {"mouse.s16", &gMouseShapes},       {"yesno.s16", &gYesNoShapes},       {kThaumerFxFile, &gThaumerFxShapes},
+        {"hitfx.s16", &gHitFxShapes},       {"gemglow.s16", &gGemGlowShapes},   {"victory.s16", &gVictoryShapes},
+        {"splate.s16", &gSPlateShapes},     {"badges.s16", &gBadgesShapes},     {"hilite.s16", &gHiliteShapes},
+        {"fileopt.s16", &gFileOptShapes},   {"briefbtn.s16", &gBriefBtnShapes}, {"textblok.s16", &gTextBlokShapes},
+        {"start.s16", &gStartShapes},       {"bannerch.s16", &gBannerChShapes}, {"campaign.s16", &gCampaignShapes},
+        {"brief.s16", &gBriefShapes},       {"manage.s16", &gManageShapes},     {"stats.s16", &gStatsShapes},
+        {"banners.s16", &gBannersShapes},   {"pedia.s16", &gPediaShapes},       {"gameopt.s16", &gGameOptShapes},
+        {"barbase.s16", &gBarBaseShapes},   {"viewunit.s16", &gViewUnitShapes}, {"mapopen.s16", &gMapOpenShapes},
+        {"kstbtns.s16", &gKstBtnsShapes},   {"thumbs.s16", &gThumbsShapes},     {"anim11.s16", &gMapAnimShapes[10]},
+        {"loadsave.s16", &gLoadSaveShapes}, {"psyicon.s16", &gPsyIconShapes},
     };
     for (const InterfaceSet& set : sets) LoadShapeTable(set.file, set.table, 1);
     PreloadShapeTable(&gMouseShapes);

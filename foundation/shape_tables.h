@@ -20,9 +20,9 @@ struct ShapeEntry {
     int32_t height;
     int32_t xOffset;
     int32_t yOffset;
-    int32_t dataOffset;     // offset of the frame's pixel block from the start of the file
-    uint32_t lastUse;       // timeGetTime of the last GetShape; 0 never used or released
-    plat::Surface* surface; // null while not loaded
+    int32_t dataOffset;      // offset of the frame's pixel block from the start of the file
+    uint32_t lastUse;        // timeGetTime of the last GetShape; 0 never used or released
+    plat::Surface* surface;  // null while not loaded
 };
 
 struct ShapeTable {

@@ -10,7 +10,7 @@
 #include "engine/shapes16.h"
 #include "foundation/debug.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -34,8 +34,8 @@ uint32_t gWrappedBlinkTime = 0;
 namespace {
 
 constexpr TextRgb kTextColors[kTextColorCount] = {
-    {31, 190, 206}, {234, 1, 254},   {255, 0, 0},     {211, 183, 3},   {255, 255, 128}, {255, 128, 64},
-    {255, 0, 0},    {0, 0, 255},     {33, 235, 255},  {255, 255, 255}, {0, 0, 0},       {0, 50, 0},
+    {31, 190, 206},  {234, 1, 254},   {255, 0, 0},    {211, 183, 3},   {255, 255, 128}, {255, 128, 64},
+    {255, 0, 0},     {0, 0, 255},     {33, 235, 255}, {255, 255, 255}, {0, 0, 0},       {0, 50, 0},
     {125, 255, 100}, {100, 255, 170}, {255, 75, 0},   {255, 255, 0},   {184, 120, 150}, {200, 0, 255},
 };
 
@@ -156,7 +156,7 @@ Extent Measure(const char* text, int32_t length, int32_t width, bool wrap) {
 // MeasureText does (on the back buffer).
 int32_t CountLines(const char* text, int32_t length, int32_t width) {
     if (!SurfaceUsable(gBackSurface)) return 0;
-    return Measure(text, length, width, true).height / kTextLineHeight;
+    return Measure(text, length, width, /*wrap=*/true).height / kTextLineHeight;
 }
 
 // Marks the part of the rectangle that lies on the screen dirty.
@@ -171,7 +171,7 @@ void MarkDrawn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 // One laid-out line at (x, y), clipped to `clip`; a line wider than the clip
 // is cut after the last character that fits with "...".
 void DrawLaidOutLine(plat::Surface* surface, const plat::Font* font, const char* line, int32_t length, int32_t width,
-              int32_t y, const RECT& clip, UINT flags, uint16_t pixel) {
+                     int32_t y, const RECT& clip, UINT flags, uint16_t pixel) {
     const int32_t room = clip.right - clip.left;
     int32_t shown = length;
     int32_t dots = 0;
@@ -293,7 +293,7 @@ int32_t DrawTextOnSurface(const SurfaceRect* rect, int32_t x, int32_t y, plat::S
         const BOOL drawn = plat::TextOut(surface, font, x, top, text, -1, pixel);
         if (drawn && onBack) {
             const int32_t length = static_cast<int32_t>(std::strlen(text));
-            MarkDrawn(x, top, x + Measure(text, length, 0, false).width, top + kTextLineHeight);
+            MarkDrawn(x, top, x + Measure(text, length, 0, /*wrap=*/false).width, top + kTextLineHeight);
         }
         return drawn;
     }
@@ -301,13 +301,13 @@ int32_t DrawTextOnSurface(const SurfaceRect* rect, int32_t x, int32_t y, plat::S
     const RECT clip = {rect->left + x, rect->top + y - 4, rect->right + x, rect->bottom + y - 4};
     const int32_t length = static_cast<int32_t>(std::strlen(text));
     int32_t lineTop = clip.top;
-    const int32_t lines = LayOut(text, length, clip.right - clip.left, true,
-                                 [&](const char* line, int32_t n, int32_t width) {
-                                     if (lineTop < clip.bottom && n > 0) {
-                                         DrawLaidOutLine(surface, font, line, n, width, lineTop, clip, flags, pixel);
-                                     }
-                                     lineTop += kTextLineHeight;
-                                 });
+    const int32_t lines =
+        LayOut(text, length, clip.right - clip.left, /*wrap=*/true, [&](const char* line, int32_t n, int32_t width) {
+            if (lineTop < clip.bottom && n > 0) {
+                DrawLaidOutLine(surface, font, line, n, width, lineTop, clip, flags, pixel);
+            }
+            lineTop += kTextLineHeight;
+        });
     if (onBack) {
         MarkDrawn(clip.left, clip.top, clip.right,
                   std::min(static_cast<int32_t>(clip.bottom), clip.top + lines * kTextLineHeight));
@@ -345,8 +345,8 @@ void PrintAt(int32_t x, int32_t y, const SurfaceRect* target, const char* format
 
 namespace {
 
-void PrintAligned(int32_t left, int32_t top, int32_t right, int32_t bottom, const SurfaceRect* target,
-                  UINT flags, const char* format, va_list args) {
+void PrintAligned(int32_t left, int32_t top, int32_t right, int32_t bottom, const SurfaceRect* target, UINT flags,
+                  const char* format, va_list args) {
     if (format == nullptr || target == nullptr) return;
     FormatText(format, args);
     const SurfaceRect rect = {left + target->left, top + target->top, right + target->left, bottom + target->top,
@@ -570,8 +570,7 @@ void ClearTextBox(int16_t box) {
     }
 }
 
-ShapeTable* GetTextBoxBackground(const TextBoxRecord* record, int32_t* frame, int32_t* x, int32_t* y,
-                                 uint8_t direct) {
+ShapeTable* GetTextBoxBackground(const TextBoxRecord* record, int32_t* frame, int32_t* x, int32_t* y, uint8_t direct) {
     *frame = -1;
     *x = 0;
     *y = 0;
@@ -589,124 +588,124 @@ ShapeTable* GetTextBoxBackground(const TextBoxRecord* record, int32_t* frame, in
     int32_t pointY = 0;
     bool atBox = false;
     switch (kind) {
-    case USE_PURCHASE_SHAPE:
-        LogNamedKind("USE_PURCHASE_SHAPE");
-        table = &gStartShapes;
-        if (f == 0) {
-            pointX = 318;
-            pointY = 37;
-        } else {
+        case USE_PURCHASE_SHAPE:
+            LogNamedKind("USE_PURCHASE_SHAPE");
+            table = &gStartShapes;
+            if (f == 0) {
+                pointX = 318;
+                pointY = 37;
+            } else {
+                atBox = true;
+            }
+            break;
+        case USE_FORCES_SHAPE:
+            LogNamedKind("USE_FORCES_SHAPE");
+            table = &gStartShapes;
+            pointX = 105;
+            pointY = 38;
+            break;
+        case 3:
+            table = &gCampaignShapes;
+            frameOut = f - 2;
+            break;
+        case USE_LOADSAVE_SHAPE:
+            LogNamedKind("USE_LOADSAVE_SHAPE");
+            table = &gFileOptShapes;
+            frameOut = f - 148;
+            pointX = 194;
+            pointY = 81;
+            break;
+        case 5:
+            table = &gMapListShapes;
+            frameOut = f - 159;
+            if (f == 0) {
+                pointX = 272;
+                pointY = 199;
+            }
+            break;
+        case 6:
+            table = &gTextBlokShapes;
+            frameOut = f - 113;
+            pointX = 160;
+            pointY = 150;
+            break;
+        case USE_CAREER_SHAPE:
+            LogNamedKind("USE_CAREER_SHAPE");
+            table = &gCareerShapes;
+            frameOut = f - 134;
+            pointX = 120;
+            pointY = 170;
+            break;
+        case USE_NEW_EQUIP_SHAPE:
+            LogNamedKind("USE_NEW_EQUIP_SHAPE");
+            table = &gStartShapes;
+            pointX = 111;
+            pointY = 64;
+            break;
+        case 9:
+        case 11:
+            table = &gScreenArtShapes;
+            break;
+        case 10:
+            table = &gStartShapes;
             atBox = true;
-        }
-        break;
-    case USE_FORCES_SHAPE:
-        LogNamedKind("USE_FORCES_SHAPE");
-        table = &gStartShapes;
-        pointX = 105;
-        pointY = 38;
-        break;
-    case 3:
-        table = &gCampaignShapes;
-        frameOut = f - 2;
-        break;
-    case USE_LOADSAVE_SHAPE:
-        LogNamedKind("USE_LOADSAVE_SHAPE");
-        table = &gFileOptShapes;
-        frameOut = f - 148;
-        pointX = 194;
-        pointY = 81;
-        break;
-    case 5:
-        table = &gMapListShapes;
-        frameOut = f - 159;
-        if (f == 0) {
-            pointX = 272;
-            pointY = 199;
-        }
-        break;
-    case 6:
-        table = &gTextBlokShapes;
-        frameOut = f - 113;
-        pointX = 160;
-        pointY = 150;
-        break;
-    case USE_CAREER_SHAPE:
-        LogNamedKind("USE_CAREER_SHAPE");
-        table = &gCareerShapes;
-        frameOut = f - 134;
-        pointX = 120;
-        pointY = 170;
-        break;
-    case USE_NEW_EQUIP_SHAPE:
-        LogNamedKind("USE_NEW_EQUIP_SHAPE");
-        table = &gStartShapes;
-        pointX = 111;
-        pointY = 64;
-        break;
-    case 9:
-    case 11:
-        table = &gScreenArtShapes;
-        break;
-    case 10:
-        table = &gStartShapes;
-        atBox = true;
-        break;
-    case 12:
-        table = &gStartShapes;
-        pointX = 218;
-        pointY = 44;
-        break;
-    case 13:
-        table = &gStartShapes;
-        pointX = 264;
-        pointY = 48;
-        break;
-    case 14:
-        table = &gStartShapes;
-        pointX = 257;
-        pointY = 145;
-        break;
-    case 15:
-        table = &gStartShapes;
-        pointX = 193;
-        pointY = 135;
-        break;
-    case USE_PURCHASE_CLASS_SHAPE:
-        LogNamedKind("USE_PURCHASE_CLASS_SHAPE");
-        table = &gStartShapes;
-        pointX = 18;
-        pointY = 40;
-        break;
-    case USE_PURCHASE_MAIN_SHAPE:
-        LogNamedKind("USE_PURCHASE_MAIN_SHAPE");
-        table = &gStartShapes;
-        pointX = 103;
-        pointY = 40;
-        break;
-    case USE_PURCHASE_UNIT_SHAPE:
-        LogNamedKind("USE_PURCHASE_UNIT_SHAPE");
-        table = &gStartShapes;
-        pointX = 620;
-        pointY = 40;
-        break;
-    case 19:
-        table = &gScreenArtShapes;
-        frameOut = 114;
-        break;
-    case 20:
-        table = &gScreenArtShapes;
-        frameOut = f - 114;
-        break;
-    case 21:
-        table = &gPediaShapes;
-        frameOut = f - 133;
-        break;
-    default:  // 0 and 22 up: the battle bar
-        table = &gBarBaseShapes;
-        frameOut = f - 149;
-        pointX = 0;
-        pointY = 530;
-        break;
+            break;
+        case 12:
+            table = &gStartShapes;
+            pointX = 218;
+            pointY = 44;
+            break;
+        case 13:
+            table = &gStartShapes;
+            pointX = 264;
+            pointY = 48;
+            break;
+        case 14:
+            table = &gStartShapes;
+            pointX = 257;
+            pointY = 145;
+            break;
+        case 15:
+            table = &gStartShapes;
+            pointX = 193;
+            pointY = 135;
+            break;
+        case USE_PURCHASE_CLASS_SHAPE:
+            LogNamedKind("USE_PURCHASE_CLASS_SHAPE");
+            table = &gStartShapes;
+            pointX = 18;
+            pointY = 40;
+            break;
+        case USE_PURCHASE_MAIN_SHAPE:
+            LogNamedKind("USE_PURCHASE_MAIN_SHAPE");
+            table = &gStartShapes;
+            pointX = 103;
+            pointY = 40;
+            break;
+        case USE_PURCHASE_UNIT_SHAPE:
+            LogNamedKind("USE_PURCHASE_UNIT_SHAPE");
+            table = &gStartShapes;
+            pointX = 620;
+            pointY = 40;
+            break;
+        case 19:
+            table = &gScreenArtShapes;
+            frameOut = 114;
+            break;
+        case 20:
+            table = &gScreenArtShapes;
+            frameOut = f - 114;
+            break;
+        case 21:
+            table = &gPediaShapes;
+            frameOut = f - 133;
+            break;
+        default:  // 0 and 22 up: the battle bar
+            table = &gBarBaseShapes;
+            frameOut = f - 149;
+            pointX = 0;
+            pointY = 530;
+            break;
     }
     *frame = frameOut;
     if (!atBox) {

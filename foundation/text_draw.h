@@ -20,8 +20,8 @@ struct Font;
 }  // namespace plat
 
 constexpr int kTextColorCount = 18;
-constexpr int kShadowColor = 10;           // black, the shadow under every text
-constexpr int32_t kTextLineHeight = 18;    // pixels per line of measured and wrapped text
+constexpr int kShadowColor = 10;             // black, the shadow under every text
+constexpr int32_t kTextLineHeight = 18;      // pixels per line of measured and wrapped text
 constexpr int kTextFormatBufferSize = 1500;  // a formatted text holds at most 1,499 characters
 constexpr int kFontCount = 2;
 constexpr int32_t kFontHeight = 13;  // character height of both fonts, in pixels
@@ -43,10 +43,10 @@ extern uint8_t gTextBlinkOn, gWrappedBlinkOn;
 extern uint32_t gTextBlinkTime, gWrappedBlinkTime;
 
 // TextBoxRecord::flags.
-constexpr uint32_t TEXTBOX_ALIGN_MASK = 0x7;       // 2 centred, 3 right-aligned, else left
+constexpr uint32_t TEXTBOX_ALIGN_MASK = 0x7;  // 2 centred, 3 right-aligned, else left
 constexpr uint32_t TEXTBOX_CENTRED = 2;
 constexpr uint32_t TEXTBOX_RIGHT = 3;
-constexpr uint32_t TEXTBOX_WRAP = 0x4;             // word-wrapped and clipped inside the box
+constexpr uint32_t TEXTBOX_WRAP = 0x4;               // word-wrapped and clipped inside the box
 constexpr uint32_t TEXTBOX_BACKGROUND_RECORD = 0x8;  // background from gTextBoxBackgrounds[colour]
 constexpr uint32_t TEXTBOX_NO_BACKGROUND = 0x10;
 
@@ -54,8 +54,8 @@ constexpr uint32_t TEXTBOX_NO_BACKGROUND = 0x10;
 // program data, never written to a file.
 struct TextBoxRecord {
     int16_t left, top, right, bottom;  // on the screen
-    int16_t frame;   // background picture number; negative for none
-    uint8_t colour;  // by the flags: fill colour index, background kind, or background record number
+    int16_t frame;                     // background picture number; negative for none
+    uint8_t colour;                    // by the flags: fill colour index, background kind, or background record number
     uint32_t flags;
 };
 
@@ -142,8 +142,7 @@ void ClearTextBox(int16_t box);
 // The record's background: its shape table, the frame to draw and the offset
 // from the record's top-left corner to draw it at. With `direct` the colour
 // byte is the kind even for a record with TEXTBOX_BACKGROUND_RECORD.
-ShapeTable* GetTextBoxBackground(const TextBoxRecord* record, int32_t* frame, int32_t* x, int32_t* y,
-                                 uint8_t direct);
+ShapeTable* GetTextBoxBackground(const TextBoxRecord* record, int32_t* frame, int32_t* x, int32_t* y, uint8_t direct);
 // The box's own background; null when its frame is negative.
 ShapeTable* GetTextBoxShape(int16_t box, int32_t* frame, int32_t* x, int32_t* y);
 // The background of the box's background record; null (frame -1) when that

@@ -7,18 +7,18 @@ namespace {
 // The argument class of a conversion letter; 0 for one that is refused.
 char ConversionClass(char letter) {
     switch (letter) {
-    case 'd':
-    case 'i':
-    case 'u':
-    case 'x':
-    case 'X':
-        return 'd';
-    case 's':
-        return 's';
-    case 'c':
-        return 'c';
-    default:
-        return 0;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+            return 'd';
+        case 's':
+            return 's';
+        case 'c':
+            return 'c';
+        default:
+            return 0;
     }
 }
 

@@ -140,8 +140,7 @@ uint8_t LoadSingleTable(const char* base, const char* loader, char** slots, int 
 }
 
 // Loads a file of names followed by their descriptions.
-uint8_t LoadNamesAndDescriptions(const char* base, const char* loader, char** names, char** descriptions,
-                                 int count) {
+uint8_t LoadNamesAndDescriptions(const char* base, const char* loader, char** names, char** descriptions, int count) {
     const TextFile file(TableFileName(base).c_str(), READ_PROGRAM_DIR);
     if (!file.Loaded()) return 0;
     size_t position = 0;
@@ -190,9 +189,7 @@ uint8_t InitGuiText() { return LoadSingleTable("DemoGui", "InitGuiText", gGuiTex
 
 uint8_t InitThaumerText() { return LoadSingleTable("thaumer", "InitThaumerText", gThaumerText, 14, kEntryCap); }
 
-uint8_t InitLoadSaveText() {
-    return LoadSingleTable("loadsave", "InitLoadSaveText", gLoadSaveText, 31, kEntryCap);
-}
+uint8_t InitLoadSaveText() { return LoadSingleTable("loadsave", "InitLoadSaveText", gLoadSaveText, 31, kEntryCap); }
 
 uint8_t InitDescriptionText() {
     return LoadNamesAndDescriptions("KstSpec", "InitDescriptionText", gSpecialNames, gSpecialDescriptions, 79);

@@ -4,7 +4,7 @@
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/text_draw.h"
 #include "foundation/worker_thread.h"
 #include "net/session.h"
@@ -57,9 +57,7 @@ bool IsWaitCursorShown() {
     return frame >= kCursorWaitFirst && frame <= kCursorWaitLast;
 }
 
-TurnClock LoadClock() {
-    return TurnClock{gClockMinutes, gClockSeconds, gClockArmed, gClockLastTick, gClockTimeOut};
-}
+TurnClock LoadClock() { return TurnClock{gClockMinutes, gClockSeconds, gClockArmed, gClockLastTick, gClockTimeOut}; }
 
 void StoreClock(const TurnClock& clock) {
     gClockMinutes = clock.minutes;

@@ -12,7 +12,7 @@ struct MultiPlayerEntry {
     uint8_t reserved0[2];
     uint32_t playerID;  // the session's identifier of the player of that slot
     uint8_t reserved6[30];
-    uint8_t army;       // the slot's player brings an army of his own
+    uint8_t army;  // the slot's player brings an army of his own
 };
 #pragma pack(pop)
 static_assert(sizeof(MultiPlayerEntry) == 37, "MultiPlayerEntry is 37 bytes");

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-extern uint8_t gNetworkGame;   // the game is a network game
-extern const GUID* gAppGuid;   // application identifier of every session of the program
-
+extern uint8_t gNetworkGame;  // the game is a network game
+extern const GUID* gAppGuid;  // application identifier of every session of the program
 
 void LeaveSession();

@@ -84,8 +84,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
         bool virtKey = (a.fVirt & FVIRTKEY) != 0;
         // A virtual-key entry matches a key press with exactly its modifiers;
         // a character entry matches the character.
-        bool match = virtKey ? keyDown && msg->wParam == a.key && ModifiersMatch(a.fVirt)
-                             : charMsg && msg->wParam == a.key;
+        bool match =
+            virtKey ? keyDown && msg->wParam == a.key && ModifiersMatch(a.fVirt) : charMsg && msg->wParam == a.key;
         if (match) {
             SendMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(a.cmd) | (static_cast<WPARAM>(1) << 16), 0);
             return 1;

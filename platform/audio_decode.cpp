@@ -34,7 +34,8 @@ int32_t FrameValue(const uint8_t* frame, const WaveFormat& format) {
         if (format.bitsPerSample == 8) {
             sum += (static_cast<int32_t>(frame[c]) - 128) * 256;
         } else {
-            sum += static_cast<int16_t>(static_cast<uint16_t>(frame[2 * c] | (frame[2 * c + 1] << 8)));
+            sum += static_cast<int16_t>(static_cast<uint16_t>(frame[2 * static_cast<size_t>(c)] |
+                                                              (frame[2 * static_cast<size_t>(c) + 1] << 8)));
         }
     }
     return sum / format.channels;
@@ -108,7 +109,7 @@ bool DecodeMp3(const uint8_t* image, size_t size, uint32_t rate, std::vector<int
     int channels = 0;
     int encoding = 0;
     std::vector<uint8_t> pcm;
-    std::vector<uint8_t> chunk(64 * 1024);
+    std::vector<uint8_t> chunk(size_t{64} * 1024);
     for (;;) {
         size_t done = 0;
         result = mpg123_read(mh, chunk.data(), chunk.size(), &done);

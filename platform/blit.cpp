@@ -13,8 +13,7 @@ namespace plat {
 namespace {
 
 bool ValidRect(const RECT& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
-           r.bottom <= height;
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width && r.bottom <= height;
 }
 
 bool Overlap(const RECT& a, const RECT& b) {

@@ -71,57 +71,57 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     ListControl& c = d->controls[id];
     const LRESULT count = static_cast<LRESULT>(c.items.size());
     switch (message) {
-    case CB_ADDSTRING:
-    case LB_ADDSTRING: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        if (!text) return CB_ERR;
-        c.items.emplace_back(text);
-        return count;
-    }
-    case CB_DELETESTRING:
-    case LB_DELETESTRING: {
-        LRESULT i = Index(wParam);
-        if (!InRange(c, i)) return CB_ERR;
-        c.items.erase(c.items.begin() + i);
-        if (c.selection == i) {
+        case CB_ADDSTRING:
+        case LB_ADDSTRING: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            if (!text) return CB_ERR;
+            c.items.emplace_back(text);
+            return count;
+        }
+        case CB_DELETESTRING:
+        case LB_DELETESTRING: {
+            LRESULT i = Index(wParam);
+            if (!InRange(c, i)) return CB_ERR;
+            c.items.erase(c.items.begin() + i);
+            if (c.selection == i) {
+                c.selection = -1;
+            } else if (c.selection > i) {
+                --c.selection;
+            }
+            return count - 1;
+        }
+        case CB_GETCOUNT:
+        case LB_GETCOUNT:
+            return count;
+        case CB_GETCURSEL:
+        case LB_GETCURSEL:
+            return c.selection;
+        case CB_SETCURSEL:
+        case LB_SETCURSEL: {
+            LRESULT i = Index(wParam);
+            if (!InRange(c, i)) {
+                c.selection = -1;  // -1 or a wrong index leaves nothing selected
+                return CB_ERR;
+            }
+            c.selection = i;
+            return i;
+        }
+        case CB_GETLBTEXT:
+        case LB_GETTEXT: {
+            LRESULT i = Index(wParam);
+            char* out = reinterpret_cast<char*>(lParam);
+            if (!InRange(c, i) || !out) return CB_ERR;
+            const std::string& item = c.items[static_cast<size_t>(i)];
+            std::memcpy(out, item.c_str(), item.size() + 1);
+            return static_cast<LRESULT>(item.size());
+        }
+        case CB_RESETCONTENT:
+        case LB_RESETCONTENT:
+            c.items.clear();
             c.selection = -1;
-        } else if (c.selection > i) {
-            --c.selection;
-        }
-        return count - 1;
-    }
-    case CB_GETCOUNT:
-    case LB_GETCOUNT:
-        return count;
-    case CB_GETCURSEL:
-    case LB_GETCURSEL:
-        return c.selection;
-    case CB_SETCURSEL:
-    case LB_SETCURSEL: {
-        LRESULT i = Index(wParam);
-        if (!InRange(c, i)) {
-            c.selection = -1;  // -1 or a wrong index leaves nothing selected
-            return CB_ERR;
-        }
-        c.selection = i;
-        return i;
-    }
-    case CB_GETLBTEXT:
-    case LB_GETTEXT: {
-        LRESULT i = Index(wParam);
-        char* out = reinterpret_cast<char*>(lParam);
-        if (!InRange(c, i) || !out) return CB_ERR;
-        const std::string& item = c.items[static_cast<size_t>(i)];
-        std::memcpy(out, item.c_str(), item.size() + 1);
-        return static_cast<LRESULT>(item.size());
-    }
-    case CB_RESETCONTENT:
-    case LB_RESETCONTENT:
-        c.items.clear();
-        c.selection = -1;
-        return 0;
-    default:
-        return 0;
+            return 0;
+        default:
+            return 0;
     }
 }
 

@@ -17,7 +17,7 @@ namespace plat {
 namespace {
 
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -30,7 +30,8 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
     if (!d) return {};
     std::string found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0 && (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0 &&
+            (found.empty() || std::strcmp(e->d_name, found.c_str()) < 0)) {
             found = e->d_name;
         }
     }
@@ -45,9 +46,9 @@ bool Match(const char* pattern, const char* name) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
-        if (*pattern == '?' || (*pattern && *pattern != '*' &&
-                                std::tolower(static_cast<unsigned char>(*pattern)) ==
-                                    std::tolower(static_cast<unsigned char>(*name)))) {
+        if (*pattern == '?' ||
+            (*pattern && *pattern != '*' &&
+             std::tolower(static_cast<unsigned char>(*pattern)) == std::tolower(static_cast<unsigned char>(*name)))) {
             ++pattern;
             ++name;
         } else if (*pattern == '*') {
@@ -109,13 +110,13 @@ FILE* OpenFile(const char* path, const char* mode) {
 
 bool FileExists(const char* path) {
     std::string real = ResolvePath(path);
-    struct stat st{};
+    struct stat st {};
     return !real.empty() && ::stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool IsDirectory(const char* path) {
     std::string real = ResolvePath(path);
-    struct stat st{};
+    struct stat st {};
     return !real.empty() && ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -126,7 +127,7 @@ bool CreateDirectory(const char* path) {
 
 bool DeleteFile(const char* path) {
     std::string real = ResolvePath(path);
-    struct stat st{};
+    struct stat st {};
     if (real.empty() || ::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return ::unlink(real.c_str()) == 0;
 }
@@ -139,7 +140,7 @@ bool MoveFileReplace(const char* from, const char* to) {
 
 int64_t FileSize(FILE* file) {
     if (!file) return -1;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(::fileno(file), &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
@@ -157,7 +158,7 @@ bool FindFiles(const char* folder, const char* pattern, std::vector<FindData>* o
     const bool all = std::strcmp(pattern, "*.*") == 0;
     while (dirent* e = ::readdir(d)) {
         if (!all && !Match(pattern, e->d_name)) continue;
-        struct stat st{};
+        struct stat st {};
         if (::stat((real + e->d_name).c_str(), &st) != 0) continue;
         FindData fd;
         fd.name = e->d_name;
@@ -183,7 +184,7 @@ bool MapFileReadOnly(const char* path, MappedFile* out) {
     if (real.empty()) return false;
     int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;

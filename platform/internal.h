@@ -21,8 +21,8 @@ struct HWND__ {
     bool visible = false;
     bool iconic = false;
     bool active = false;
-    DWORD threadId = 0;   // creating thread; for a proxy, the other instance's main thread
-    DWORD processId = 0;  // owning process
+    DWORD threadId = 0;       // creating thread; for a proxy, the other instance's main thread
+    DWORD processId = 0;      // owning process
     std::string instanceKey;  // proxy: the name the other instance listens on
 };
 

@@ -148,7 +148,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         Pump();
         MSG m{};
-        if (Take(&m, hwnd, filterMin, filterMax, true)) {
+        if (Take(&m, hwnd, filterMin, filterMax, /*remove=*/true)) {
             if (msg) *msg = m;
             return m.message == WM_QUIT ? FALSE : TRUE;
         }
@@ -176,7 +176,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
     // The character comes next, before input already queued (the key's
     // release), as posted messages go before input on Windows.
-    Post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, msg->chr, msg->lParam, 0, true);
+    Post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, msg->chr, msg->lParam, 0, /*first=*/true);
     return TRUE;
 }
 

@@ -12,8 +12,8 @@ namespace plat {
 namespace {
 
 std::atomic<uint64_t> gPageVersion{0};
-Surface* gPrimary = nullptr;       // guarded by the page lock
-DirectDraw* gDisplay = nullptr;    // the one display object, while it lives
+Surface* gPrimary = nullptr;     // guarded by the page lock
+DirectDraw* gDisplay = nullptr;  // the one display object, while it lives
 
 // Large enough for the 2560 x 2400 map surfaces, small enough that a wrong
 // size cannot overflow the pixel count.
@@ -29,8 +29,7 @@ void FillFormat(DDPIXELFORMAT* f) {
 }
 
 bool ValidRect(const RECT& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width &&
-           r.bottom <= height;
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width && r.bottom <= height;
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ int FontLineHeight(const Font* font);
 // is drawn and rect->right / rect->bottom receive the measured extent.
 // Drawing is clipped to the rectangle (unless DT_NOCLIP) and to the surface.
 // `color` is the pixel value written. Returns the height of the text.
-int DrawText(Surface* surface, const Font* font, const char* text, int length, RECT* rect, UINT format,
-             uint16_t color);
+int DrawText(Surface* surface, const Font* font, const char* text, int length, RECT* rect, UINT format, uint16_t color);
 // One line at (x, y), the top of the line box at y.
 BOOL TextOut(Surface* surface, const Font* font, int x, int y, const char* text, int length, uint16_t color);
 // Width and height of one line.

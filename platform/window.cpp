@@ -155,8 +155,8 @@ BOOL UnregisterClass(const char* className, HINSTANCE) {
     return st.classes.erase(className) ? TRUE : FALSE;
 }
 
-HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD, int, int, int, int, HWND, void*,
-                    HINSTANCE, void*) {
+HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD, int, int, int, int, HWND, void*, HINSTANCE,
+                    void*) {
     auto& st = State();
     if (!className || detail::MainWindow()) return nullptr;
     auto it = st.classes.find(className);
@@ -186,23 +186,23 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!w) return FALSE;
     BOOL wasVisible = w->visible ? TRUE : FALSE;
     switch (cmd) {
-    case SW_HIDE:
-        w->visible = false;
-        backend::WindowShown(cmd);
-        detail::SetWindowActive(false, true);
-        break;
-    case SW_MINIMIZE:
-        w->visible = true;
-        w->iconic = true;
-        backend::WindowShown(cmd);
-        detail::SetWindowActive(false, true);
-        break;
-    default:  // SW_SHOW, SW_SHOWNORMAL, SW_RESTORE and the rest show and activate
-        w->visible = true;
-        w->iconic = false;
-        backend::WindowShown(cmd);
-        detail::SetWindowActive(true, true);
-        break;
+        case SW_HIDE:
+            w->visible = false;
+            backend::WindowShown(cmd);
+            detail::SetWindowActive(/*active=*/false, /*send=*/true);
+            break;
+        case SW_MINIMIZE:
+            w->visible = true;
+            w->iconic = true;
+            backend::WindowShown(cmd);
+            detail::SetWindowActive(/*active=*/false, /*send=*/true);
+            break;
+        default:  // SW_SHOW, SW_SHOWNORMAL, SW_RESTORE and the rest show and activate
+            w->visible = true;
+            w->iconic = false;
+            backend::WindowShown(cmd);
+            detail::SetWindowActive(/*active=*/true, /*send=*/true);
+            break;
     }
     return wasVisible;
 }

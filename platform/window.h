@@ -17,8 +17,8 @@ BOOL UnregisterClass(const char* className, HINSTANCE instance);
 // Creates the one window (800 x 600 logical pixels). WM_CREATE is sent to the
 // class's window procedure before it returns. Null when no class of that name
 // is registered or a window already exists.
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                    int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                    int height, HWND parent, void* menu, HINSTANCE instance, void* param);
 // Showing the window activates it: WM_ACTIVATEAPP (1) and WM_ACTIVATE (WA_ACTIVE)
 // are sent to the window procedure before ShowWindow returns, as on Windows.
 BOOL ShowWindow(HWND hwnd, int cmd);

@@ -11,7 +11,7 @@
 #include "engine/map_view.h"
 #include "engine/overlays.h"
 #include "foundation/dice.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/settings.h"
 #include "foundation/text_draw.h"
 #include "foundation/text_tables.h"
@@ -288,14 +288,14 @@ bool IsNotAerial(UnitRecord*, UnitRecord* unit) { return unit->Equipment()->clas
 
 bool IsBlockingTerrain(int16_t terrain) {
     switch (terrain) {
-    case TERRAIN_SYLHARI:
-    case TERRAIN_IMPERIAL:
-    case TERRAIN_MOUNTAIN:
-    case TERRAIN_FOREST:
-    case TERRAIN_JUNGLE:
-        return true;
-    default:
-        return false;
+        case TERRAIN_SYLHARI:
+        case TERRAIN_IMPERIAL:
+        case TERRAIN_MOUNTAIN:
+        case TERRAIN_FOREST:
+        case TERRAIN_JUNGLE:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/buttons.h"
 #include "engine/shape_drawing.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"
 #include "net/multiplayer_setup.h"

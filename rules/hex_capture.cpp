@@ -3,7 +3,7 @@
 
 #include "engine/map_objects.h"
 #include "engine/overlays.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/text_tables.h"
 #include "world/hex.h"
 #include "world/hex_events.h"
@@ -59,7 +59,7 @@ bool ClaimHex(UnitRecord* unit) {
     // A hex counts as a capture only the first time anyone takes it.
     if (!cell.taken()) {
         AdjustCaptureCount(kAddCapture, unit->player);
-        cell.setTaken(true);
+        cell.setTaken(/*on=*/true);
     }
     gUndo.gloryGained = 0;
     if (cell.hasEvent()) TriggerHexEvent(unit, cell.eventIx());

@@ -88,8 +88,10 @@ int8_t GetNeighbourMoraleModifier(UnitRecord* unit) {
         const UnitRecord* neighbour = GetUnit(occupant[0], occupant[1]);
         if (neighbour == nullptr) continue;
         if (occupant[0] == unit->player) {
-            if (neighbour->flags & UF_INSPIRING) modifier += 2;
-            else if (neighbour->flags & UF_DISPIRITING) modifier -= 2;
+            if (neighbour->flags & UF_INSPIRING)
+                modifier += 2;
+            else if (neighbour->flags & UF_DISPIRITING)
+                modifier -= 2;
         } else if (neighbour->flags & UF_TORMENTING) {
             modifier -= 2;
         }
@@ -114,7 +116,7 @@ uint8_t ResolveRetreat(uint8_t a, uint8_t d) {
         AnimateUnitTo(&unit, column, row);
         ScenarioCell* cell = GetHexCellA(column, row);
         if (cell->boobyTrap()) {
-            cell->setBoobyTrap(false);
+            cell->setBoobyTrap(/*on=*/false);
             DirectDamage(&unit, kBoobyTrapDamage, 0, 0, 1);
         }
         if (unit.curStrength > 0 && ClaimHex(&unit) && CheckVictoryConditions() != -1) {

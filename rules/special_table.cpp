@@ -217,7 +217,7 @@ bool AddSpecial(UnitRecord* unit, uint16_t special) {
     if (special >= kFirstWargear && special <= kLastWargear && race != RACE_IMPERIAL) return false;
     if (special >= kFirstArtefact && special <= kLastArtefact && race != RACE_SYLHARI) return false;
     if (special == 0) return true;
-    return PlaceSpecial(unit, special, true);
+    return PlaceSpecial(unit, special, /*log=*/true);
 }
 
 uint8_t HasSpecial(UnitRecord* unit, uint16_t special) {
@@ -249,7 +249,7 @@ bool InsertEquipmentSpecials(UnitRecord* unit) {
     for (int ix = 0; ix < 4; ++ix) {
         const uint16_t special = equipment->specials[ix];  // packed record: copied, not referenced
         if (special == 0 || !IsValidSpecial(special)) continue;
-        if (!PlaceSpecial(unit, special, false)) placedAll = false;
+        if (!PlaceSpecial(unit, special, /*log=*/false)) placedAll = false;
     }
     return placedAll;
 }

@@ -38,7 +38,7 @@ constexpr uint32_t EVENT_MELEE = 0x10000000;     // value 0
 constexpr uint32_t EVENT_RANGED = 0x20000000;    // value 1
 
 // Specials with a race limit, and the temporary effects of maneuvers and powers.
-constexpr uint16_t kFirstWargear = 46;   // 46..52 Imperial (equipment race 2) only
+constexpr uint16_t kFirstWargear = 46;  // 46..52 Imperial (equipment race 2) only
 constexpr uint16_t kLastWargear = 52;
 constexpr uint16_t kFirstArtefact = 53;  // 53..69 Sylhari (equipment race 1) only
 constexpr uint16_t kLastArtefact = 69;
@@ -58,9 +58,9 @@ enum SpecialEffect : uint16_t {
 using SpecialHandler = bool (*)(uint8_t combatIx, UnitRecord* keyMaster, uint8_t value, uint32_t flags);
 
 struct SpecialDef {
-    uint16_t index;      // the special number, equal to the row
-    uint8_t priority;    // 10 runs first, 1 last
-    uint32_t eventMask;  // events and context bits the handler accepts
+    uint16_t index;          // the special number, equal to the row
+    uint8_t priority;        // 10 runs first, 1 last
+    uint32_t eventMask;      // events and context bits the handler accepts
     SpecialHandler handler;  // null in the empty rows 0 and 64
 };
 extern const SpecialDef gSpecialTable[kSpecialCount];

@@ -5,7 +5,7 @@
 
 #include "engine/map_objects.h"
 #include "foundation/dice.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/settings.h"
 #include "rules/combatants.h"
 #include "rules/specials.h"
@@ -167,8 +167,10 @@ bool InflictDamage(uint8_t source, uint8_t target, uint8_t volley, uint16_t rang
         }
         for (int32_t shot = 0; shot < shots; ++shot) {
             const int32_t roll = ROLL_DICE(1, 100);
-            if (roll <= killBand) ++killed;
-            else if (roll <= chance) ++suppressed;
+            if (roll <= killBand)
+                ++killed;
+            else if (roll <= chance)
+                ++suppressed;
         }
     }
 

@@ -17,5 +17,5 @@ void DrawManageScreen();
 void ManageEscape();
 // Draws a frame into the box (x, y, w x h) of the target: scaled down keeping
 // its aspect ratio when larger, else at its own size, centred.
-void DrawShapeFitted(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y, int32_t w,
-                     int32_t h, DWORD flags, DDBLTFX* effects);
+void DrawShapeFitted(SurfaceRect* target, ShapeTable* table, int32_t frame, int32_t x, int32_t y, int32_t w, int32_t h,
+                     DWORD flags, DDBLTFX* effects);

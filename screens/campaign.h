@@ -11,8 +11,8 @@ struct CampaignBlock {
 };
 #pragma pack(pop)
 
-extern int16_t gCampaignIx;   // current block: 0 for the first and outside campaigns
-extern uint8_t gCampaignGame; // the game is a campaign game
+extern int16_t gCampaignIx;    // current block: 0 for the first and outside campaigns
+extern uint8_t gCampaignGame;  // the game is a campaign game
 // The current block of the campaign; null while no campaign is loaded.
 extern CampaignBlock* gCampaignBlock;
 

@@ -109,7 +109,8 @@ uint8_t OpenPathScreen() {
     return 1;
 }
 ButtonRecord gTitleButtons[] = {{BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-ButtonRecord gCampaignButtons[] = {{BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+ButtonRecord gCampaignButtons[] = {
+    {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 uint8_t LoadCampaignFile(uint8_t) {
     NotePendingCall(__func__);
     return 1;

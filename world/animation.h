@@ -7,8 +7,8 @@ struct UnitRecord;
 
 constexpr int kMovingObjectSlots = 10;
 extern int16_t gMovingObjects[kMovingObjectSlots];  // object indexes in motion, -1 free
-extern uint8_t gTankIsMoving;  // a unit animation runs (2: units turn to face each other)
-extern int16_t gMoveSoundId;   // the looping move sound playing, 0 none
+extern uint8_t gTankIsMoving;                       // a unit animation runs (2: units turn to face each other)
+extern int16_t gMoveSoundId;                        // the looping move sound playing, 0 none
 
 // Steps the running animations; the result becomes gTankIsMoving.
 uint8_t StepMovingObjects();

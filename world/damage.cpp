@@ -4,7 +4,7 @@
 #include "engine/map_view.h"
 #include "engine/overlays.h"
 #include "foundation/dice.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "world/move_grid.h"
 #include "world/spotting.h"
 #include "world/unit_placement.h"
@@ -29,8 +29,10 @@ bool DirectDamage(UnitRecord* unit, int16_t damage, uint8_t predictYN, uint8_t n
         int32_t killed = 0, wounded = 0;
         for (int32_t i = 0; i < men; ++i) {
             int32_t roll = ROLL_DICE(1, 100);
-            if (roll <= killChance) ++killed;
-            else if (roll <= chance) ++wounded;
+            if (roll <= killChance)
+                ++killed;
+            else if (roll <= chance)
+                ++wounded;
         }
         unit->casualties = static_cast<uint8_t>(unit->casualties + killed);
         unit->wounds = static_cast<uint8_t>(unit->wounds + wounded);

@@ -24,9 +24,8 @@ int16_t gEquipAllCountries = 1, gEquipCountryFilter = 0;
 int16_t gEquipAllClasses = 1, gEquipClassFilter = 0;
 // Place i of each combo filters on race i or class i; place 0 shows all.
 char gCountryNames[17][20] = {
-    "All",      "Sylhari",  "Imperial", "Vrakkan",  "Ostmark",  "Caldera",
-    "Norvane",  "Tessaly",  "Brannoch", "Iskeron",  "Valdmoor", "Sardene",
-    "Kethra",   "Umbrevel", "Lorrain",  "Marrowin", "Outlands",
+    "All",     "Sylhari",  "Imperial", "Vrakkan", "Ostmark",  "Caldera", "Norvane",  "Tessaly",  "Brannoch",
+    "Iskeron", "Valdmoor", "Sardene",  "Kethra",  "Umbrevel", "Lorrain", "Marrowin", "Outlands",
 };
 int16_t gCountryCount = 16;
 char gClassNames[9][20] = {
@@ -131,7 +130,8 @@ void FillEquipCombo(HWND dialog) {
 
 void FillRaceCombo(HWND dialog) {
     for (int i = 0; i < gCountryCount && i < 17; ++i) {
-        plat::SendDlgItemMessage(dialog, kCountryCombo, plat::CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(gCountryNames[i]));
+        plat::SendDlgItemMessage(dialog, kCountryCombo, plat::CB_ADDSTRING, 0,
+                                 reinterpret_cast<LPARAM>(gCountryNames[i]));
     }
 }
 

@@ -139,14 +139,12 @@ bool ScreenToHex(int16_t x, int16_t y, int16_t* column, int16_t* row) {
     return true;
 }
 
-void ScreenToScaledMap(const ShapeEntry* entry, int32_t x, int32_t y, int32_t /*unused*/, int32_t* outX,
-                       int32_t* outY, float scale) {
+void ScreenToScaledMap(const ShapeEntry* entry, int32_t x, int32_t y, int32_t /*unused*/, int32_t* outX, int32_t* outY,
+                       float scale) {
     int32_t xOffset = entry != nullptr ? entry->xOffset : 0;
     int32_t yOffset = entry != nullptr ? entry->yOffset : 0;
-    *outX = static_cast<int32_t>(x / scale - static_cast<int32_t>(399 / scale) +
-                                 static_cast<int32_t>(xOffset / scale));
-    *outY = static_cast<int32_t>(y / scale - static_cast<int32_t>(299 / scale) +
-                                 static_cast<int32_t>(yOffset / scale));
+    *outX = static_cast<int32_t>(x / scale - static_cast<int32_t>(399 / scale) + static_cast<int32_t>(xOffset / scale));
+    *outY = static_cast<int32_t>(y / scale - static_cast<int32_t>(299 / scale) + static_cast<int32_t>(yOffset / scale));
 }
 
 int16_t GetHexTerrain(int16_t column, int16_t row) {
@@ -156,9 +154,7 @@ int16_t GetHexTerrain(int16_t column, int16_t row) {
     return (terrain >= 0 && terrain < kTerrainTypes) ? terrain : -1;
 }
 
-bool HexHasRoad(int16_t column, int16_t row) {
-    return IsMapHex(column, row) && gGameMap.cells[row][column].roads != 0;
-}
+bool HexHasRoad(int16_t column, int16_t row) { return IsMapHex(column, row) && gGameMap.cells[row][column].roads != 0; }
 
 ScenarioCell* GetHexCellA(int16_t column, int16_t row) {
     if (!IsGridHex(column, row)) return &gScenario.cells[0][0];

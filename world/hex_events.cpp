@@ -7,7 +7,7 @@
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
 #include "engine/overlays.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/scenario_text.h"
 #include "foundation/settings.h"
 #include "foundation/text_format.h"
@@ -121,7 +121,7 @@ bool TriggerHexEvent(UnitRecord* unit, uint8_t eventIx) {
     ScenarioCell& cell = gScenario.cells[event.y][event.x];
     if (event.objectiveMask != 0 && complete) {
         event.reached[player] = 1;
-        cell.setTaken(true);
+        cell.setTaken(/*on=*/true);
     }
     return cell.taken();
 }

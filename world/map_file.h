@@ -34,10 +34,10 @@ constexpr int kTerrainTypes = 14;
 
 #pragma pack(push, 1)
 struct MapCell {
-    int16_t terrain;      // TerrainType 0..13; -1 after a reset
-    uint8_t roads;        // bit d: a road towards the neighbour in direction d; 255 after a reset
-    uint8_t reserved3;    // 0 after a reset
-    uint8_t reserved4;    // 0 after a reset
+    int16_t terrain;    // TerrainType 0..13; -1 after a reset
+    uint8_t roads;      // bit d: a road towards the neighbour in direction d; 255 after a reset
+    uint8_t reserved3;  // 0 after a reset
+    uint8_t reserved4;  // 0 after a reset
     uint8_t reserved5[2];
 };
 

@@ -14,20 +14,20 @@
 MoveCell gMoveGrid[kMapRows][kMapColumns];
 
 const int16_t gTerrainCost[kTerrainTypes][kMoveModes] = {
-    {2, 2, 3, 2, 3, 2},            // 0 Sylhari
-    {2, 2, 3, 2, 3, 2},            // 1 Imperial
-    {2, 2, 2, 2, 3, 2},            // 2 Road
-    {3, 3, 3, 3, 3, 3},            // 3 Clear
-    {3, 6, 6, 6, 3, 3},            // 4 Rough
-    {6, 6, 9, 6, 3, 6},            // 5 Hill
-    {255, 255, 255, 255, 3, 6},    // 6 Mountain
-    {255, 255, 255, -1, 3, 255},   // 7 Volcano
-    {3, 6, 6, 6, 3, 3},            // 8 Forest
-    {6, 9, 9, 255, 3, 9},          // 9 Jungle
-    {9, 255, 2, 255, 3, 255},      // 10 Swamp
-    {2, 2, 3, 2, 3, 2},            // 11 Bridge
-    {255, 255, 2, 6, 3, 6},        // 12 River
-    {-1, -1, 3, -1, 2, 0},         // 13 Ocean
+    {2, 2, 3, 2, 3, 2},           // 0 Sylhari
+    {2, 2, 3, 2, 3, 2},           // 1 Imperial
+    {2, 2, 2, 2, 3, 2},           // 2 Road
+    {3, 3, 3, 3, 3, 3},           // 3 Clear
+    {3, 6, 6, 6, 3, 3},           // 4 Rough
+    {6, 6, 9, 6, 3, 6},           // 5 Hill
+    {255, 255, 255, 255, 3, 6},   // 6 Mountain
+    {255, 255, 255, -1, 3, 255},  // 7 Volcano
+    {3, 6, 6, 6, 3, 3},           // 8 Forest
+    {6, 9, 9, 255, 3, 9},         // 9 Jungle
+    {9, 255, 2, 255, 3, 255},     // 10 Swamp
+    {2, 2, 3, 2, 3, 2},           // 11 Bridge
+    {255, 255, 2, 6, 3, 6},       // 12 River
+    {-1, -1, 3, -1, 2, 0},        // 13 Ocean
 };
 
 OpenHex gOpenList[kOpenListCapacity];
@@ -128,7 +128,7 @@ bool InitMoveGrid(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
                 if (EnemyProjects(&other, moverMode, block == 0xFFFF)) MarkNeighbours(other.x, other.y, REACH_ZONE);
             } else {
                 cell.reach |= REACH_HIDDEN_ENEMY;
-                if (EnemyProjects(&other, moverMode, true)) {
+                if (EnemyProjects(&other, moverMode, /*blockedFully=*/true)) {
                     cell.reach |= REACH_NEAR_HIDDEN;
                     MarkNeighbours(other.x, other.y, REACH_NEAR_HIDDEN);
                 }
@@ -155,8 +155,10 @@ void PushOpenHex(uint8_t column, uint8_t row, uint8_t movesLeft) {
     int32_t low = 0, high = gOpenCount;
     while (low < high) {
         int32_t mid = (low + high) / 2;
-        if (gOpenList[mid].movesLeft < movesLeft) low = mid + 1;
-        else high = mid;
+        if (gOpenList[mid].movesLeft < movesLeft)
+            low = mid + 1;
+        else
+            high = mid;
     }
     std::memmove(&gOpenList[low + 1], &gOpenList[low], sizeof(OpenHex) * static_cast<size_t>(gOpenCount - low));
     gOpenList[low] = OpenHex{column, row, movesLeft};
@@ -192,9 +194,12 @@ void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
             const int16_t cost = TerrainCost(c, r, moveMode);
             int32_t value;
             if (cost == -1) continue;
-            if (cost > fullMoves && cur == fullMoves) value = 0;  // the first step is always allowed
-            else if (cost > cur) continue;
-            else value = cur - cost;
+            if (cost > fullMoves && cur == fullMoves)
+                value = 0;  // the first step is always allowed
+            else if (cost > cur)
+                continue;
+            else
+                value = cur - cost;
             const bool unentered = (next.reach & REACH_NOT_ENTERED) != 0;
             if (!unentered && value <= n) continue;
             if (unentered && value < n) continue;

@@ -15,9 +15,9 @@ struct UnitRecord;
 
 #pragma pack(push, 1)
 struct MoveCell {
-    uint16_t reach;        // low byte: move points left on arrival; high byte: REACH_* flags; 0xFFFF impassable
+    uint16_t reach;  // low byte: move points left on arrival; high byte: REACH_* flags; 0xFFFF impassable
     uint8_t unused;
-    uint8_t backDir;       // direction back to the hex this one was reached from; 0xFF not set
+    uint8_t backDir;         // direction back to the hex this one was reached from; 0xFF not set
     uint8_t occupantPlayer;  // player of the unit standing here; 0xFF (any value of 4 or more) none
     uint8_t occupantUnitIx;
 };
@@ -82,11 +82,11 @@ extern HexPos gAmbushHex;
 
 // TracePath stop codes.
 enum PathStop : uint8_t {
-    PATH_CLEAR = 0,         // the whole path is clear
-    PATH_NEAR_HIDDEN = 1,   // the walk stops beside an unspotted enemy
-    PATH_AMBUSH = 2,        // the next hex holds an unspotted enemy and the unit is no scout
-    PATH_BOOBY_TRAP = 3,    // the walk ends on a booby trap (used up)
-    PATH_NONE = 4,          // nothing traced
+    PATH_CLEAR = 0,        // the whole path is clear
+    PATH_NEAR_HIDDEN = 1,  // the walk stops beside an unspotted enemy
+    PATH_AMBUSH = 2,       // the next hex holds an unspotted enemy and the unit is no scout
+    PATH_BOOBY_TRAP = 3,   // the walk ends on a booby trap (used up)
+    PATH_NONE = 4,         // nothing traced
 };
 
 // Every byte of the grid to 0xFF.

@@ -23,8 +23,10 @@ constexpr int32_t kMapSurfaceWidth = 2560;
 constexpr int32_t kMapSurfaceHeight = 2400;
 
 void Unlink(int16_t row, HexObjectNode* node) {
-    if (node->prev != nullptr) node->prev->next = node->next;
-    else gHexRowObjects[row] = node->next;
+    if (node->prev != nullptr)
+        node->prev->next = node->next;
+    else
+        gHexRowObjects[row] = node->next;
     if (node->next != nullptr) node->next->prev = node->prev;
     MemFree(node);
 }
@@ -170,8 +172,10 @@ bool AddObjectToHex(int32_t x, int32_t y, int16_t objectIx) {
     }
     fresh->prev = prev;
     fresh->next = node;
-    if (prev != nullptr) prev->next = fresh;
-    else gHexRowObjects[row] = fresh;
+    if (prev != nullptr)
+        prev->next = fresh;
+    else
+        gHexRowObjects[row] = fresh;
     if (node != nullptr) node->prev = fresh;
     return true;
 }

@@ -31,8 +31,8 @@ struct ObjectRecord {
     int32_t bgLeft, bgTop, bgRight, bgBottom;
     plat::Surface* bgSurface;  // save-under surface; null while the slot is free
     int16_t frame;
-    int16_t player;            // unit objects: owning player
-    ShapeTable* shapeTable;    // other objects: their shape table
+    int16_t player;          // unit objects: owning player
+    ShapeTable* shapeTable;  // other objects: their shape table
     int16_t unitIx;
     int16_t hitEffect;  // hit effect + 1 while a hit animation plays
     int16_t hitFrame;
@@ -40,14 +40,14 @@ struct ObjectRecord {
 
 // ObjectRecord.flags
 enum ObjectFlag : uint32_t {
-    OBJ_REDRAW = 0x1,      // must be redrawn
-    OBJ_MOVING = 0x2,      // in gMovingObjects and out of its row list
-    OBJ_BG_SAVED = 0x4,    // its background is saved
-    OBJ_MARKED = 0x10,     // marked (MarkHexUnitObject)
-    OBJ_IN_USE = 0x20,     // slot in use
-    OBJ_VISIBLE = 0x40,    // visible to the local player
-    OBJ_SHOWN = 0x200,     // counted as shown; does not pull the view along
-    OBJ_FIDGETING = 0x800, // playing an idle animation
+    OBJ_REDRAW = 0x1,       // must be redrawn
+    OBJ_MOVING = 0x2,       // in gMovingObjects and out of its row list
+    OBJ_BG_SAVED = 0x4,     // its background is saved
+    OBJ_MARKED = 0x10,      // marked (MarkHexUnitObject)
+    OBJ_IN_USE = 0x20,      // slot in use
+    OBJ_VISIBLE = 0x40,     // visible to the local player
+    OBJ_SHOWN = 0x200,      // counted as shown; does not pull the view along
+    OBJ_FIDGETING = 0x800,  // playing an idle animation
 };
 
 // ObjectRecord.kind

@@ -227,8 +227,10 @@ bool SaveScenarioFile(const char* path, uint8_t withDescription) {
             if (gScenario.sides[p].race == 0) gScenario.sides[p].race = 1;
         }
     }
-    bool written = WriteRecord(file, &gScenario, sizeof gScenario) && WriteUnitGroup(file, true, !gScenarioEditing) &&
-                   WriteUnitGroup(file, false, true) && WriteRecord(file, gHexEvents, sizeof gHexEvents);
+    bool written = WriteRecord(file, &gScenario, sizeof gScenario) &&
+                   WriteUnitGroup(file, /*auxiliary=*/true, !gScenarioEditing) &&
+                   WriteUnitGroup(file, /*auxiliary=*/false, /*player0AsReserve=*/true) &&
+                   WriteRecord(file, gHexEvents, sizeof gHexEvents);
     if (std::fclose(file) != 0) written = false;
     if (!written || !plat::MoveFileReplace(temporary.c_str(), path)) {
         plat::DeleteFile(temporary.c_str());

@@ -19,18 +19,18 @@ constexpr int kScenarioTextSlots = 100;  // slots of text sections 4 and 6
 
 // ScenarioCell.hexFlags
 enum HexFlagBits : uint32_t {
-    HEX_FLAG_RACE_MASK = 0x1F,        // bits 0-4: race of the flag's emblem
-    HEX_OWNER_SHIFT = 5,              // bits 5-7: holder player + 1, 0 nobody
+    HEX_FLAG_RACE_MASK = 0x1F,  // bits 0-4: race of the flag's emblem
+    HEX_OWNER_SHIFT = 5,        // bits 5-7: holder player + 1, 0 nobody
     HEX_OWNER_MASK = 0xE0,
-    HEX_HAS_EVENT = 0x100,            // bit 8
-    HEX_EVENT_SHIFT = 11,             // bits 11-16: index in gHexEvents
+    HEX_HAS_EVENT = 0x100,  // bit 8
+    HEX_EVENT_SHIFT = 11,   // bits 11-16: index in gHexEvents
     HEX_EVENT_MASK = 0x1F800,
-    HEX_OBJECTIVE = 0x20000,          // bit 17: a victory hex that units can take
-    HEX_TRIGGERS_MASK = 0x600000,     // bits 21-22: written by the hex-data dialog only
-    HEX_RESET_BIT23 = 0x800000,       // cleared by the new-game reset only
-    HEX_TAKEN = 0x1000000,            // bit 24: taken once, or its objective event reached
-    HEX_BOOBY_TRAP = 0x2000000,       // bit 25
-    HEX_DEPLOY_SHIFT = 26,            // bits 26-28: deployment zone of player + 1, 0 none
+    HEX_OBJECTIVE = 0x20000,       // bit 17: a victory hex that units can take
+    HEX_TRIGGERS_MASK = 0x600000,  // bits 21-22: written by the hex-data dialog only
+    HEX_RESET_BIT23 = 0x800000,    // cleared by the new-game reset only
+    HEX_TAKEN = 0x1000000,         // bit 24: taken once, or its objective event reached
+    HEX_BOOBY_TRAP = 0x2000000,    // bit 25
+    HEX_DEPLOY_SHIFT = 26,         // bits 26-28: deployment zone of player + 1, 0 none
     HEX_DEPLOY_MASK = 0x1C000000,
 };
 
@@ -67,9 +67,9 @@ struct ScenarioCell {
 struct ScenarioPlayer {
     uint8_t race;  // 0: the slot takes no part; 1 Sylhari, 2 Imperial, 3 Vrakkan (re-derived at load)
     uint8_t reserved1[4];
-    uint8_t aiStance;      // computer stance: 0 defensive, 1 offensive, 2 all-out attack
-    uint8_t airTransport;  // default 3
-    uint8_t seaTransport;  // default 3
+    uint8_t aiStance;       // computer stance: 0 defensive, 1 offensive, 2 all-out attack
+    uint8_t airTransport;   // default 3
+    uint8_t seaTransport;   // default 3
     int16_t coreUnitCount;  // units written with `auxiliary` clear (second group)
     int16_t unitCount;      // units written with `auxiliary` set (first group)
     int16_t glorySpent;     // glory cost of the units loaded for the player
@@ -88,12 +88,12 @@ struct ScenarioHeader {
     uint8_t totalTurns;       // game turns of the battle; 0 no limit
     uint8_t hexEventCount;    // records of gHexEvents in use; recounted at load
     uint8_t reserved3;
-    int16_t descriptionIx;    // slot of the scenario's name in text section 4; -1 none
+    int16_t descriptionIx;  // slot of the scenario's name in text section 4; -1 none
     uint8_t reserved6;
-    uint8_t reserved7;  // default 2
-    int16_t startDay;    // default 7
-    int16_t startMonth;  // 1..12, default 12
-    int16_t startYear;   // two digits, default 41
+    uint8_t reserved7;       // default 2
+    int16_t startDay;        // default 7
+    int16_t startMonth;      // 1..12, default 12
+    int16_t startYear;       // two digits, default 41
     uint8_t editorValue[3];  // 1..30, default 10; nothing in the battle reads it
     uint8_t reserved17;      // default 10
     uint8_t reserved18[2];
@@ -101,26 +101,26 @@ struct ScenarioHeader {
     uint8_t firstSide;  // side that moves first, 0 or 1
     ScenarioPlayer sides[kScenarioPlayers];
     ScenarioCell cells[kMapRows][kMapColumns];  // row-major: cells[y][x]
-    char mapName[20];  // the map file's name, zero-filled
+    char mapName[20];                           // the map file's name, zero-filled
     uint8_t reserved11230[15];
     uint8_t deployHexCount[kScenarioPlayers];  // hexes of each player's deployment zone (its army size limit)
     uint8_t reserved11249[80];
-    char descriptionName[20];  // name from which the description fallback is made
+    char descriptionName[20];      // name from which the description fallback is made
     uint8_t descriptionInUserDir;  // 1: the fallback is "<descriptionName>.ply" in the user-scenario folder
 };
 
 struct HexEventRecord {
-    int16_t x;  // hex column; -1 record free
-    int16_t y;  // hex row; -1 record free
-    int16_t glory;        // glory and prestige for the triggering player
-    int16_t experience;   // experience for the triggering unit
-    uint16_t equipIx;     // equipment of a unit created beside the hex; 0 none
-    uint8_t unitOwner;    // player receiving that unit; 255 the triggering player
-    uint16_t special;     // special ability for the triggering unit; 0 none
-    uint8_t damage;       // direct damage to the triggering unit; 0 none
-    uint8_t objectiveMask;  // bit p: reaching the hex is an objective of player p
+    int16_t x;                          // hex column; -1 record free
+    int16_t y;                          // hex row; -1 record free
+    int16_t glory;                      // glory and prestige for the triggering player
+    int16_t experience;                 // experience for the triggering unit
+    uint16_t equipIx;                   // equipment of a unit created beside the hex; 0 none
+    uint8_t unitOwner;                  // player receiving that unit; 255 the triggering player
+    uint16_t special;                   // special ability for the triggering unit; 0 none
+    uint8_t damage;                     // direct damage to the triggering unit; 0 none
+    uint8_t objectiveMask;              // bit p: reaching the hex is an objective of player p
     uint8_t reached[kScenarioPlayers];  // 1 once that player reached it with every effect applied
-    uint16_t messageIx;   // slot in text section 4 of a message shown when it fires; 0 none
+    uint16_t messageIx;                 // slot in text section 4 of a message shown when it fires; 0 none
 };
 #pragma pack(pop)
 static_assert(sizeof(ScenarioCell) == 6, "ScenarioCell is 6 bytes");
@@ -156,7 +156,7 @@ static_assert(offsetof(HexEventRecord, objectiveMask) == 14);
 static_assert(offsetof(HexEventRecord, reached) == 15);
 static_assert(offsetof(HexEventRecord, messageIx) == 19);
 
-constexpr size_t kScenarioListHead = offsetof(ScenarioHeader, cells);  // 410 bytes read by the lists
+constexpr size_t kScenarioListHead = offsetof(ScenarioHeader, cells);          // 410 bytes read by the lists
 constexpr size_t kHexEventTableSize = sizeof(HexEventRecord) * kMaxHexEvents;  // 1,050
 static_assert(kHexEventTableSize == 1050);
 

@@ -20,12 +20,12 @@ enum FileListSource : uint8_t {
 // One entry of the list. Held in memory only (it owns MemAlloc'd strings), so
 // natural layout.
 struct FileListRecord {
-    char* title;        // owned
-    char* fileName;     // owned, without folder
-    char* description;  // owned, or null
+    char* title;                             // owned
+    char* fileName;                          // owned, without folder
+    char* description;                       // owned, or null
     ScenarioPlayer sides[kScenarioPlayers];  // scenario entries only
-    uint8_t source;       // FileListSource
-    uint8_t isSavedGame;  // 1 for a saved network game
+    uint8_t source;                          // FileListSource
+    uint8_t isSavedGame;                     // 1 for a saved network game
 };
 
 extern FileListRecord gFileList[kFileListSize];  // shared with the map list of the editors

@@ -5,9 +5,7 @@
 
 PlayerStatsRecord gPlayerRecords[4];
 
-int32_t UnitCategory(uint8_t classType) {
-    return (classType >= 1 && classType <= 8) ? classType - 1 : -1;
-}
+int32_t UnitCategory(uint8_t classType) { return (classType >= 1 && classType <= 8) ? classType - 1 : -1; }
 
 void UpdateDossier(UnitRecord* killer, UnitRecord* victim) {
     if (killer == nullptr || victim == nullptr || killer->player > 3 || victim->player > 3) return;
@@ -20,6 +18,8 @@ void UpdateDossier(UnitRecord* killer, UnitRecord* victim) {
 
 void AdjustCaptureCount(int32_t op, int32_t player) {
     if (player < 0 || player > 3) return;
-    if (op == 0) ++gPlayerRecords[player].captures;
-    else if (op == 1 && gPlayerRecords[player].captures > 0) --gPlayerRecords[player].captures;
+    if (op == 0)
+        ++gPlayerRecords[player].captures;
+    else if (op == 1 && gPlayerRecords[player].captures > 0)
+        --gPlayerRecords[player].captures;
 }

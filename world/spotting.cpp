@@ -53,9 +53,8 @@ uint8_t* GetSpotCell(int16_t x, int16_t y) {
 
 void SpotArea(int16_t radius, int16_t x, int16_t y, uint8_t side) {
     if (side >= 4) return;
-    ForHexesWithin(radius, x, y, [&](int32_t i, int32_t j, uint16_t distance) {
-        gSpotGrid[j][i][side] = distance <= 1 ? 2 : 1;
-    });
+    ForHexesWithin(radius, x, y,
+                   [&](int32_t i, int32_t j, uint16_t distance) { gSpotGrid[j][i][side] = distance <= 1 ? 2 : 1; });
 }
 
 bool SpotFromUnit(UnitRecord* unit) {
@@ -68,8 +67,10 @@ bool SpotFromUnit(UnitRecord* unit) {
     const uint8_t level = static_cast<uint8_t>(std::min(strength, 255));
     ForHexesWithin(unit->spotRange, unit->x, unit->y, [&](int32_t i, int32_t j, uint16_t distance) {
         uint8_t& value = gSpotGrid[j][i][side];
-        if (distance <= 1) value = 2;
-        else if (level > value) value = level;
+        if (distance <= 1)
+            value = 2;
+        else if (level > value)
+            value = level;
     });
     return true;
 }
@@ -82,11 +83,11 @@ bool UpdateSpottingForPlayer(int16_t player) {
         for (auto& cell : row) cell[side] = 0;
     }
     // Only the first held objective hex of each column gives sight.
-    for (int16_t column = 0; column < MapColumns(); ++column) {
-        for (int16_t row = 0; row < MapRows(); ++row) {
+    for (int32_t column = 0; column < MapColumns(); ++column) {
+        for (int32_t row = 0; row < MapRows(); ++row) {
             const ScenarioCell& cell = gScenario.cells[row][column];
             if (cell.owner() == player + 1 && cell.objective()) {
-                SpotArea(1, column, row, side);
+                SpotArea(1, static_cast<int16_t>(column), static_cast<int16_t>(row), side);
                 break;
             }
         }

@@ -6,7 +6,7 @@
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
 #include "engine/overlays.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/settings.h"
 #include "foundation/text_format.h"
 #include "foundation/text_tables.h"
@@ -107,15 +107,15 @@ int16_t NextUnitToAct() {
     const int32_t a = gActiveUnit;
     if (a >= 0 && a < kUnitsPerPlayer) {
         for (int32_t i = a + 1; i < kUnitsPerPlayer; ++i) {
-            if (CanAct(i, false)) return static_cast<int16_t>(i);
+            if (CanAct(i, /*moveOnly=*/false)) return static_cast<int16_t>(i);
         }
         for (int32_t i = 0; i < a; ++i) {
-            if (CanAct(i, false)) return static_cast<int16_t>(i);
+            if (CanAct(i, /*moveOnly=*/false)) return static_cast<int16_t>(i);
         }
         return -1;
     }
     for (int32_t i = 0; i < kUnitsPerPlayer; ++i) {
-        if (CanAct(i, false)) return static_cast<int16_t>(i);
+        if (CanAct(i, /*moveOnly=*/false)) return static_cast<int16_t>(i);
     }
     return -1;
 }
@@ -124,10 +124,10 @@ int16_t PrevUnitToAct() {
     if (IsPlayerIndex(gActivePlayer)) {
         const int32_t a = (gActiveUnit >= 0 && gActiveUnit < kUnitsPerPlayer) ? gActiveUnit : kUnitsPerPlayer;
         for (int32_t i = a - 1; i >= 0; --i) {
-            if (CanAct(i, true)) return static_cast<int16_t>(i);
+            if (CanAct(i, /*moveOnly=*/true)) return static_cast<int16_t>(i);
         }
         for (int32_t i = kUnitsPerPlayer - 1; i > a; --i) {
-            if (CanAct(i, true)) return static_cast<int16_t>(i);
+            if (CanAct(i, /*moveOnly=*/true)) return static_cast<int16_t>(i);
         }
     }
     gActiveUnit = -1;
@@ -137,7 +137,7 @@ int16_t PrevUnitToAct() {
 bool HasOtherUnitToAct() {
     if (!IsPlayerIndex(gActivePlayer)) return false;
     for (int32_t i = 0; i < kUnitsPerPlayer; ++i) {
-        if (CanAct(i, false)) return true;
+        if (CanAct(i, /*moveOnly=*/false)) return true;
     }
     return false;
 }
@@ -149,8 +149,7 @@ void StartOwnTurn(int32_t player) {
         if (unit.status <= UNIT_ARMY) continue;
         unit.flags |= UF_MAY_MOVE | UF_MAY_ATTACK | UF_MAY_SUPPORT;
         unit.flags &= ~static_cast<uint32_t>(UF_SKIPPED | UF_ACTED | UF_MOVED | UF_ATTACKED | UF_SEEN_MOVING |
-                                             UF_SEEN_FIRING | UF_GAVE_SUPPORT_FIRE | UF_RAPID_FIRE |
-                                             UF_REST_OR_CAST);
+                                             UF_SEEN_FIRING | UF_GAVE_SUPPORT_FIRE | UF_RAPID_FIRE | UF_REST_OR_CAST);
         RestoreMovePoints(&unit);
         unit.timesAttacked = 0;
         if (side == gViewSide) unit.spotState = static_cast<uint8_t>((unit.spotState & 0xF0) | 1);
@@ -167,8 +166,8 @@ void EndOwnTurn(int32_t player) {
     if (!InGame(player)) return;
     for (UnitRecord& unit : gUnits[player]) {
         if (unit.status <= UNIT_ARMY) continue;
-        unit.flags &= ~static_cast<uint32_t>(UF_MOVED | UF_GAVE_SUPPORT_FIRE | UF_ATTACKED | UF_REST_OR_CAST |
-                                             UF_IN_PLACE_LIST);
+        unit.flags &=
+            ~static_cast<uint32_t>(UF_MOVED | UF_GAVE_SUPPORT_FIRE | UF_ATTACKED | UF_REST_OR_CAST | UF_IN_PLACE_LIST);
         unit.flags |= UF_MAY_ATTACK | UF_MAY_MOVE;
         RestoreMovePoints(&unit);
     }
@@ -297,8 +296,10 @@ int16_t EndPlayerTurn(uint8_t fromMessage) {
 
 int16_t StartGameTurn(uint8_t showInfo, uint8_t fromMessage) {
     if (IsPlayerIndex(gActivePlayer)) EndOwnTurn(gActivePlayer);
-    if (gFirstTurn) gFirstTurn = 0;
-    else ++gGameTurn;
+    if (gFirstTurn)
+        gFirstTurn = 0;
+    else
+        ++gGameTurn;
     gActivePlayer = -1;
     for (int slot = 0; slot < kMaxPlayers; ++slot) {
         if (!gPlayers[slot].active) continue;
@@ -360,8 +361,8 @@ uint32_t PlayerUnitsCrc(int32_t player) {
     uint32_t sum = 0;
     for (const UnitRecord& unit : gUnits[player]) {
         sum = sum ^ (static_cast<uint32_t>(static_cast<uint8_t>(unit.x)) << 24) ^
-              (static_cast<uint32_t>(static_cast<uint8_t>(unit.y)) << 16) ^
-              (static_cast<uint32_t>(unit.wounds) << 8) ^ unit.casualties ^ unit.curStrength;
+              (static_cast<uint32_t>(static_cast<uint8_t>(unit.y)) << 16) ^ (static_cast<uint32_t>(unit.wounds) << 8) ^
+              unit.casualties ^ unit.curStrength;
     }
     return sum;
 }
@@ -398,8 +399,10 @@ void ResyncPlayer(int32_t player) {
     gResyncPlayer = local;
     gResyncPeer = static_cast<uint8_t>(player);
     const char* notice = gGuiText[kResyncNoticeText];
-    if (notice != nullptr && FormatTakes(notice, "d")) SetNoticeText(0, 12, notice, player + 1);
-    else SetNoticeText(0, 12, "%s", notice != nullptr ? notice : "");
+    if (notice != nullptr && FormatTakes(notice, "d"))
+        SetNoticeText(0, 12, notice, player + 1);
+    else
+        SetNoticeText(0, 12, "%s", notice != nullptr ? notice : "");
     ForceRedraw(1);
     MessageResync(local, static_cast<uint8_t>(player));
 

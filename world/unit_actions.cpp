@@ -3,7 +3,7 @@
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/settings.h"
 #include "net/senders.h"
 #include "rules/attack.h"

@@ -25,8 +25,8 @@ struct UndoRecord {
     int16_t hexCol;
     int16_t hexRow;
     int16_t gloryGained;
-    uint32_t flags;        // UnitRecord.flags
-    uint8_t hexCell[6];    // the claimed hex's ScenarioCell before the claim
+    uint32_t flags;      // UnitRecord.flags
+    uint8_t hexCell[6];  // the claimed hex's ScenarioCell before the claim
     uint8_t reserved34[21];
     int16_t objectFrame;
 };

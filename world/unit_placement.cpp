@@ -4,7 +4,7 @@
 #include "engine/map_objects.h"
 #include "engine/shapes16.h"
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/memory.h"
 #include "foundation/paths.h"
 #include "foundation/shape_tables.h"
@@ -38,8 +38,10 @@ void PlaceUnitObject(UnitRecord* unit, int32_t player, uint8_t keepStatus) {
     const EquipRecord* equipment = unit->Equipment();
     unit->player = static_cast<uint8_t>(player);
     unit->side = gPlayers[player].side;
-    if (gPlayers[player].computer) unit->status = UNIT_ON_MAP;
-    else if (keepStatus == 0 && unit->status == UNIT_RESERVE) unit->status = UNIT_ARMY;
+    if (gPlayers[player].computer)
+        unit->status = UNIT_ON_MAP;
+    else if (keepStatus == 0 && unit->status == UNIT_RESERVE)
+        unit->status = UNIT_ARMY;
     if (!(unit->flags & (UF_CUSTOM_NAME | UF_SCENARIO_UNIT_NAME))) unit->nameIx = unit->equipIx;
 
     int32_t width = 0, height = 0;
@@ -95,8 +97,10 @@ void RemoveUnit(UnitRecord* pWorkUnit, uint8_t explodeYN, uint8_t justCleaningYN
         if (CountLiveUnitsOfSide(unit->side) == 0 || (unit->flags & UF_KEY_UNIT)) EndGameNow();
     }
     if (gActivePlayer != -1 && gActiveUnit != -1) {
-        if (unit->player == gActivePlayer && unit->unitIx == gActiveUnit) ClearActiveUnit();
-        else CalcMoveRange(GetUnit(gActivePlayer, gActiveUnit), 255, 255);
+        if (unit->player == gActivePlayer && unit->unitIx == gActiveUnit)
+            ClearActiveUnit();
+        else
+            CalcMoveRange(GetUnit(gActivePlayer, gActiveUnit), 255, 255);
     }
     FreeObject(objectIx);
     // The slot may be reused by any object from now on.

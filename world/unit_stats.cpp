@@ -6,22 +6,29 @@
 #include "world/units.h"
 
 const float gGrowthTable[9][7] = {
-    {0, 0, 0, 0, 0, 0, 0},                // none
-    {0.25f, 0, 0.5f, 1.0f, 1.0f, 0, 0.25f},  // aerial
-    {0, 0, 1.5f, 0, 1.0f, 0, 0.25f},      // assault
-    {0, 0, 0.5f, 1.0f, 1.0f, 0, 0.25f},   // devastator
-    {0, 0, 0, 1.0f, 1.0f, 0, 0.25f},      // war machine
-    {0, 0, 0.5f, 1.0f, 1.0f, 0, 0.5f},    // tactical
+    {0, 0, 0, 0, 0, 0, 0},                       // none
+    {0.25f, 0, 0.5f, 1.0f, 1.0f, 0, 0.25f},      // aerial
+    {0, 0, 1.5f, 0, 1.0f, 0, 0.25f},             // assault
+    {0, 0, 0.5f, 1.0f, 1.0f, 0, 0.25f},          // devastator
+    {0, 0, 0, 1.0f, 1.0f, 0, 0.25f},             // war machine
+    {0, 0, 0.5f, 1.0f, 1.0f, 0, 0.5f},           // tactical
     {0.25f, 0, 0.5f, 1.0f, 0.5f, 0.25f, 0.25f},  // scout
-    {0, 0, 0, 1.5f, 0.5f, 0, 0.25f},      // artillery
-    {0, 0, 1.0f, 1.0f, 1.0f, 0, 0.25f},   // thaumer
+    {0, 0, 0, 1.5f, 0.5f, 0, 0.25f},             // artillery
+    {0, 0, 1.0f, 1.0f, 1.0f, 0, 0.25f},          // thaumer
 };
 
 namespace {
 
 // Columns of gGrowthTable.
-enum GrowthColumn { GROW_MOVE = 0, GROW_INITIATIVE = 1, GROW_MELEE = 2, GROW_LONG = 3, GROW_DEFENSE = 4,
-                    GROW_LEADERSHIP = 6, GROW_NONE = -1 };
+enum GrowthColumn {
+    GROW_MOVE = 0,
+    GROW_INITIATIVE = 1,
+    GROW_MELEE = 2,
+    GROW_LONG = 3,
+    GROW_DEFENSE = 4,
+    GROW_LEADERSHIP = 6,
+    GROW_NONE = -1
+};
 
 // The level growth of a column for the unit's class (the entries are
 // quarters, so level x entry is exact).
@@ -52,17 +59,17 @@ uint8_t Stat(UnitRecord* unit, uint8_t base, int32_t column, bool always, uint8_
 
 uint8_t GetUnitMelee(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    return Stat(unit, unit->Equipment()->attackMelee, GROW_MELEE, false, STAT_MELEE, withSpecials);
+    return Stat(unit, unit->Equipment()->attackMelee, GROW_MELEE, /*always=*/false, STAT_MELEE, withSpecials);
 }
 
 uint8_t GetUnitLongRange(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    return Stat(unit, unit->Equipment()->attackLong, GROW_LONG, false, STAT_LONG_RANGE, withSpecials);
+    return Stat(unit, unit->Equipment()->attackLong, GROW_LONG, /*always=*/false, STAT_LONG_RANGE, withSpecials);
 }
 
 uint8_t GetUnitDefense(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    return Stat(unit, unit->Equipment()->defense, GROW_DEFENSE, false, STAT_DEFENSE, withSpecials);
+    return Stat(unit, unit->Equipment()->defense, GROW_DEFENSE, /*always=*/false, STAT_DEFENSE, withSpecials);
 }
 
 uint8_t GetUnitMove(UnitRecord* unit, uint8_t withSpecials) {
@@ -76,31 +83,32 @@ uint8_t GetUnitMove(UnitRecord* unit, uint8_t withSpecials) {
 
 uint8_t GetUnitSpotRange(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    uint8_t v = Stat(unit, unit->Equipment()->spotRange, GROW_NONE, false, STAT_SPOT_RANGE, withSpecials);
+    uint8_t v = Stat(unit, unit->Equipment()->spotRange, GROW_NONE, /*always=*/false, STAT_SPOT_RANGE, withSpecials);
     return v == 0 ? 1 : v;
 }
 
 uint8_t GetUnitLeadership(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    uint8_t v = Stat(unit, unit->Equipment()->leadership, GROW_LEADERSHIP, false, STAT_LEADERSHIP, withSpecials);
+    uint8_t v =
+        Stat(unit, unit->Equipment()->leadership, GROW_LEADERSHIP, /*always=*/false, STAT_LEADERSHIP, withSpecials);
     if (withSpecials && gPlayerRecords[unit->player & 3].selectedManeuver == 5) ++v;
     return v;
 }
 
 uint8_t GetUnitInitiative(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    return Stat(unit, unit->Equipment()->initiative, GROW_INITIATIVE, true, STAT_INITIATIVE, withSpecials);
+    return Stat(unit, unit->Equipment()->initiative, GROW_INITIATIVE, /*always=*/true, STAT_INITIATIVE, withSpecials);
 }
 
 uint8_t GetThaumerLevel(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    uint8_t v = Stat(unit, unit->Equipment()->thaumerPower, GROW_NONE, false, STAT_THAUMER, withSpecials);
+    uint8_t v = Stat(unit, unit->Equipment()->thaumerPower, GROW_NONE, /*always=*/false, STAT_THAUMER, withSpecials);
     return v > 5 ? 0 : v;
 }
 
 uint8_t GetUnitStrength(UnitRecord* unit, uint8_t withSpecials) {
     if (unit == nullptr) return 0;
-    return Stat(unit, unit->curStrength, GROW_NONE, false, STAT_STRENGTH, withSpecials);
+    return Stat(unit, unit->curStrength, GROW_NONE, /*always=*/false, STAT_STRENGTH, withSpecials);
 }
 
 void RunFinalStatsHook(UnitRecord* unit, uint8_t withSpecials) {

@@ -26,9 +26,7 @@ bool IsPlayerIndex(int32_t player) { return player >= 0 && player < kMaxPlayers;
 
 }  // namespace
 
-EquipRecord* UnitRecord::Equipment() const {
-    return equipIx < kMaxEquipment ? &gEquipment[equipIx] : &gEquipment[0];
-}
+EquipRecord* UnitRecord::Equipment() const { return equipIx < kMaxEquipment ? &gEquipment[equipIx] : &gEquipment[0]; }
 
 UnitRecord* GetUnit(int32_t player, int32_t unitIx) {
     uint8_t p = static_cast<uint8_t>(player);
@@ -143,8 +141,10 @@ void CountUnitsByFlagBit(int32_t player, int16_t* withoutBit, int16_t* withBit) 
     if (!IsPlayerIndex(player)) return;
     for (const UnitRecord& unit : gUnits[player]) {
         if (unit.status == UNIT_FREE) continue;
-        if (unit.flags & UF_AUXILIARY) ++*withBit;
-        else ++*withoutBit;
+        if (unit.flags & UF_AUXILIARY)
+            ++*withBit;
+        else
+            ++*withoutBit;
     }
 }
 

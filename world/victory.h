@@ -10,7 +10,7 @@ extern int8_t gVictoryResult;  // -1 undecided, 1 victory, 3 defeat (below 3 rea
 extern uint8_t gWinningSide;   // winning side of a decided result; 4 none
 // A result forced by the network quit handlers: while gForcedWinner is below
 // 4 the check takes it as the winner and gForcedWinner2 as the result.
-extern uint8_t gForcedWinner;   // 255 none
+extern uint8_t gForcedWinner;  // 255 none
 extern uint8_t gForcedWinner2;
 
 #pragma pack(push, 1)

@@ -4,7 +4,7 @@
 #include "engine/page_output.h"
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/memory.h"
 #include "foundation/shape_tables.h"
 #include "platform/surface.h"

@@ -18,7 +18,8 @@ struct Pair {
         plat::DirectDrawCreate(nullptr, &dd, nullptr);
         src = Make(srcWidth, srcHeight, true);
         dst = Make(800, 600, false);
-        for (int i = 0; i < srcWidth * srcHeight; ++i) src->Pixels()[i] = i % 7 == 0 ? 0xF81F : static_cast<uint16_t>(i);
+        for (int i = 0; i < srcWidth * srcHeight; ++i)
+            src->Pixels()[i] = i % 7 == 0 ? 0xF81F : static_cast<uint16_t>(i);
     }
     ~Pair() {
         src->Release();

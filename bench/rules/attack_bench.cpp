@@ -6,9 +6,8 @@
 // fire's one), which the headless clock runs through at once.
 #include "engine/shapes16.h"
 #include "foundation/dice.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "foundation/settings.h"
-#include "foundation/startup.h"
 #include "net/session.h"
 #include "platform/surface.h"
 #include "platform/window.h"
@@ -45,8 +44,8 @@ struct Battle {
     }
 };
 
-EquipRecord& MakeEquip(uint16_t ix, uint8_t classType, uint8_t race, uint8_t melee, uint8_t longRange,
-                       uint8_t defense, std::initializer_list<uint16_t> specials) {
+EquipRecord& MakeEquip(uint16_t ix, uint8_t classType, uint8_t race, uint8_t melee, uint8_t longRange, uint8_t defense,
+                       std::initializer_list<uint16_t> specials) {
     EquipRecord& equipment = gEquipment[ix];
     equipment = EquipRecord{};
     equipment.equipIx = ix;

@@ -12,7 +12,7 @@
 namespace {
 
 UnitRecord* SetUpBattlefield() {
-    static const int16_t kTerrains[] = {TERRAIN_CLEAR, TERRAIN_ROAD, TERRAIN_ROUGH, TERRAIN_FOREST,
+    static const int16_t kTerrains[] = {TERRAIN_CLEAR, TERRAIN_ROAD, TERRAIN_ROUGH,   TERRAIN_FOREST,
                                         TERRAIN_CLEAR, TERRAIN_HILL, TERRAIN_SYLHARI, TERRAIN_ROAD};
     gGameMap.max.x = kMapColumns;
     gGameMap.max.y = kMapRows;

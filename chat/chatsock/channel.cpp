@@ -7,9 +7,7 @@ ChannelObject::ChannelObject(std::shared_ptr<Connection> connection, std::string
     vtbl = &kChannelVtbl;
 }
 
-ChannelObject::~ChannelObject() {
-    queue.Close();
-}
+ChannelObject::~ChannelObject() { queue.Close(); }
 
 ChatResult ChannelObject::OwnMember(ChatMember** out) {
     if (out == nullptr) return CS_E_NO_DATA;
@@ -26,8 +24,8 @@ ChatResult ChannelObject::SendData(const void* data, uint32_t length) {
         if (left) return CS_E_NOT_ON_CHANNEL;
     }
     std::vector<std::string> lines;
-    const ChatResult r = BuildDataLines("PRIVMSG", name, connection_->PrefixReserve(),
-                                        static_cast<const uint8_t*>(data), length, lines);
+    const ChatResult r =
+        BuildDataLines("PRIVMSG", name, connection_->PrefixReserve(), static_cast<const uint8_t*>(data), length, lines);
     return r != 0 ? r : connection_->Send(lines);
 }
 

@@ -30,59 +30,60 @@ typedef struct ChatGuid {
 
 /* The component's class and the socket's interface, handed to HrCreateChatSocket. */
 static const ChatGuid CHATSOCK_CLSID = {0xFA395610u, 0x7C9D, 0x11CF, {0x82, 0xE9, 0x00, 0xAA, 0x00, 0xB8, 0x97, 0x4E}};
-static const ChatGuid CHATSOCK_IID_SOCKET = {0x83605F80u, 0x75F3, 0x11CF, {0x82, 0xDD, 0x00, 0xAA, 0x00, 0xB8, 0x97, 0x4E}};
+static const ChatGuid CHATSOCK_IID_SOCKET = {
+    0x83605F80u, 0x75F3, 0x11CF, {0x82, 0xDD, 0x00, 0xAA, 0x00, 0xB8, 0x97, 0x4E}};
 
 /* Failure codes this component returns or reports in error messages. */
-#define CS_E_WRONG_VERSION ((ChatResult)0x80046002u)   /* unknown class/interface, record size or version */
-#define CS_E_WAIT ((ChatResult)0x80046003u)            /* no place for the message */
-#define CS_E_STRING_TOO_LONG ((ChatResult)0x80046005u)
-#define CS_E_DATA_TOO_LONG ((ChatResult)0x80046009u)   /* more than CHATSOCK_MAX_DATA bytes */
-#define CS_E_ILLEGAL_CHARS ((ChatResult)0x8004600Au)
-#define CS_E_FIRST_CHAR ((ChatResult)0x8004600Bu)      /* a channel name must begin with # & + or ! */
-#define CS_E_NOT_FOUND ((ChatResult)0x8004600Du)
-#define CS_E_OFFLINE ((ChatResult)0x8004600Fu)         /* no connection to the server */
-#define CS_E_NO_HOST ((ChatResult)0x80046011u)         /* the server name did not resolve */
-#define CS_E_SOCKET ((ChatResult)0x80046012u)
-#define CS_E_CANT_CONNECT ((ChatResult)0x80046013u)
-#define CS_E_SEND ((ChatResult)0x80046014u)
-#define CS_E_TIMEOUT ((ChatResult)0x80046015u)
-#define CS_E_NO_DATA ((ChatResult)0x80046016u)         /* a null pointer where data or a result goes */
-#define CS_E_BAD_SOCKET ((ChatResult)0x80046018u)      /* connect on a socket already used */
-#define CS_E_CONNECTION_LOST ((ChatResult)0x80046019u)
-#define CS_E_SOCKET_CLOSED ((ChatResult)0x8004601Au)
-#define CS_E_SERVER_DROPPED ((ChatResult)0x8004601Cu)  /* the server sent ERROR */
-#define CS_E_NOT_LOGGED_IN ((ChatResult)0x8004601Du)
-#define CS_E_ALIAS_IN_USE ((ChatResult)0x8004601Fu)
-#define CS_E_CHANNEL_CREATE ((ChatResult)0x80046022u)
-#define CS_E_CHANNEL_JOIN ((ChatResult)0x80046023u)
-#define CS_E_BOGUS_CHANNEL ((ChatResult)0x80046026u)
-#define CS_E_ROOM_FULL ((ChatResult)0x80046028u)
-#define CS_E_ALREADY_ON_CHANNEL ((ChatResult)0x80046029u)
-#define CS_E_NOT_ON_CHANNEL ((ChatResult)0x8004602Bu)
-#define CS_E_CHANNEL_LIMIT ((ChatResult)0x8004602Cu)
-#define CS_E_NOT_INVITED ((ChatResult)0x8004602Du)
-#define CS_E_CHANNEL_PASSWORD ((ChatResult)0x8004602Eu)
-#define CS_E_BAD_FRAMING ((ChatResult)0x8004602Fu)     /* a member's data pieces do not add up */
-#define CS_E_NEED_HOST ((ChatResult)0x80046034u)
-#define CS_E_SPECTATOR ((ChatResult)0x80046037u)
-#define CS_E_NO_MORE_PROPERTIES ((ChatResult)0x8004603Bu)
-#define CS_E_MAX_PROPERTIES ((ChatResult)0x8004603Cu)
+#define CS_E_WRONG_VERSION       ((ChatResult)0x80046002u) /* unknown class/interface, record size or version */
+#define CS_E_WAIT                ((ChatResult)0x80046003u) /* no place for the message */
+#define CS_E_STRING_TOO_LONG     ((ChatResult)0x80046005u)
+#define CS_E_DATA_TOO_LONG       ((ChatResult)0x80046009u) /* more than CHATSOCK_MAX_DATA bytes */
+#define CS_E_ILLEGAL_CHARS       ((ChatResult)0x8004600Au)
+#define CS_E_FIRST_CHAR          ((ChatResult)0x8004600Bu) /* a channel name must begin with # & + or ! */
+#define CS_E_NOT_FOUND           ((ChatResult)0x8004600Du)
+#define CS_E_OFFLINE             ((ChatResult)0x8004600Fu) /* no connection to the server */
+#define CS_E_NO_HOST             ((ChatResult)0x80046011u) /* the server name did not resolve */
+#define CS_E_SOCKET              ((ChatResult)0x80046012u)
+#define CS_E_CANT_CONNECT        ((ChatResult)0x80046013u)
+#define CS_E_SEND                ((ChatResult)0x80046014u)
+#define CS_E_TIMEOUT             ((ChatResult)0x80046015u)
+#define CS_E_NO_DATA             ((ChatResult)0x80046016u) /* a null pointer where data or a result goes */
+#define CS_E_BAD_SOCKET          ((ChatResult)0x80046018u) /* connect on a socket already used */
+#define CS_E_CONNECTION_LOST     ((ChatResult)0x80046019u)
+#define CS_E_SOCKET_CLOSED       ((ChatResult)0x8004601Au)
+#define CS_E_SERVER_DROPPED      ((ChatResult)0x8004601Cu) /* the server sent ERROR */
+#define CS_E_NOT_LOGGED_IN       ((ChatResult)0x8004601Du)
+#define CS_E_ALIAS_IN_USE        ((ChatResult)0x8004601Fu)
+#define CS_E_CHANNEL_CREATE      ((ChatResult)0x80046022u)
+#define CS_E_CHANNEL_JOIN        ((ChatResult)0x80046023u)
+#define CS_E_BOGUS_CHANNEL       ((ChatResult)0x80046026u)
+#define CS_E_ROOM_FULL           ((ChatResult)0x80046028u)
+#define CS_E_ALREADY_ON_CHANNEL  ((ChatResult)0x80046029u)
+#define CS_E_NOT_ON_CHANNEL      ((ChatResult)0x8004602Bu)
+#define CS_E_CHANNEL_LIMIT       ((ChatResult)0x8004602Cu)
+#define CS_E_NOT_INVITED         ((ChatResult)0x8004602Du)
+#define CS_E_CHANNEL_PASSWORD    ((ChatResult)0x8004602Eu)
+#define CS_E_BAD_FRAMING         ((ChatResult)0x8004602Fu) /* a member's data pieces do not add up */
+#define CS_E_NEED_HOST           ((ChatResult)0x80046034u)
+#define CS_E_SPECTATOR           ((ChatResult)0x80046037u)
+#define CS_E_NO_MORE_PROPERTIES  ((ChatResult)0x8004603Bu)
+#define CS_E_MAX_PROPERTIES      ((ChatResult)0x8004603Cu)
 #define CS_E_NOT_MEMBER_PROPERTY ((ChatResult)0x8004603Fu)
-#define CS_E_BANNED ((ChatResult)0x80046043u)
-#define CS_E_BAD_PASSWORD ((ChatResult)0x80046045u)
-#define CS_E_BAD_CHANNEL_NAME ((ChatResult)0x80046047u)
-#define CS_E_NICK_IN_USE ((ChatResult)0x80046048u)
-#define CS_E_UNKNOWN_RECIPIENT ((ChatResult)0x8004604Bu)
-#define CS_E_ALREADY_LOGGED_IN ((ChatResult)0x8004604Cu)
-#define CS_E_BAD_NICK ((ChatResult)0x8004604Eu)
-#define CS_E_BAD_USER ((ChatResult)0x80046050u)
+#define CS_E_BANNED              ((ChatResult)0x80046043u)
+#define CS_E_BAD_PASSWORD        ((ChatResult)0x80046045u)
+#define CS_E_BAD_CHANNEL_NAME    ((ChatResult)0x80046047u)
+#define CS_E_NICK_IN_USE         ((ChatResult)0x80046048u)
+#define CS_E_UNKNOWN_RECIPIENT   ((ChatResult)0x8004604Bu)
+#define CS_E_ALREADY_LOGGED_IN   ((ChatResult)0x8004604Cu)
+#define CS_E_BAD_NICK            ((ChatResult)0x8004604Eu)
+#define CS_E_BAD_USER            ((ChatResult)0x80046050u)
 
 /* The largest block of data one send carries. */
 #define CHATSOCK_MAX_DATA 8192u
 
 /* Member properties a member can be asked for. */
 #define CHATPROP_USER_ID 0x1000u /* value: a u32 (little-endian) user id, chosen by the member's component */
-#define CHATPROP_NAME 0x3302u    /* value: the member's nickname text */
+#define CHATPROP_NAME    0x3302u /* value: the member's nickname text */
 
 /* Message types. */
 enum {
@@ -122,8 +123,8 @@ typedef struct ChatMsg {
 /* Login: NICK nickname, USER userName 0 * :realName. A null or empty user or
  * real name stands for the nickname. */
 typedef struct ChatLoginRecord {
-    uint32_t size;    /* sizeof(ChatLoginRecord) */
-    uint8_t version;  /* 1 */
+    uint32_t size;   /* sizeof(ChatLoginRecord) */
+    uint8_t version; /* 1 */
     const char* nickname;
     const char* userName;
     const char* realName;
@@ -204,10 +205,18 @@ typedef struct ChatPropertySetVtbl {
     ChatResult (*GetValue)(ChatPropertySet* self, const void** value, uint32_t index);
 } ChatPropertySetVtbl;
 
-struct ChatSocket { const ChatSocketVtbl* vtbl; };
-struct ChatChannel { const ChatChannelVtbl* vtbl; };
-struct ChatMember { const ChatMemberVtbl* vtbl; };
-struct ChatPropertySet { const ChatPropertySetVtbl* vtbl; };
+struct ChatSocket {
+    const ChatSocketVtbl* vtbl;
+};
+struct ChatChannel {
+    const ChatChannelVtbl* vtbl;
+};
+struct ChatMember {
+    const ChatMemberVtbl* vtbl;
+};
+struct ChatPropertySet {
+    const ChatPropertySetVtbl* vtbl;
+};
 
 /* A new socket with one reference; clsid and iid must be the two above. */
 CHATSOCK_API ChatResult HrCreateChatSocket(const ChatGuid* clsid, const ChatGuid* iid, ChatSocket** out);

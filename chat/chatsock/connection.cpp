@@ -134,9 +134,7 @@ ChatResult Connection::Send(const std::vector<std::string>& lines) {
     return 0;
 }
 
-ChatResult Connection::Send(std::string line) {
-    return Send(std::vector<std::string>{std::move(line)});
-}
+ChatResult Connection::Send(std::string line) { return Send(std::vector<std::string>{std::move(line)}); }
 
 long Connection::Receive(char* buffer, size_t size) {
     for (;;) {

@@ -16,12 +16,12 @@ bool SplitCtcp(std::string_view text, std::string_view& tag, std::string_view& a
     return true;
 }
 
-ChatResult BuildDataLines(std::string_view command, std::string_view target, size_t prefixReserve,
-                          const uint8_t* data, uint32_t length, std::vector<std::string>& lines) {
+ChatResult BuildDataLines(std::string_view command, std::string_view target, size_t prefixReserve, const uint8_t* data,
+                          uint32_t length, std::vector<std::string>& lines) {
     if (length > CHATSOCK_MAX_DATA) return CS_E_DATA_TOO_LONG;
     if (length > 0 && data == nullptr) return CS_E_NO_DATA;
     const std::string total = std::to_string(length);
-    const size_t head = command.size() + 1 + target.size() + 2;     // "PRIVMSG target :"
+    const size_t head = command.size() + 1 + target.size() + 2;             // "PRIVMSG target :"
     const size_t framing = 1 + kDataTag.size() + 1 + total.size() + 1 + 1;  // "\1CSDATA n " ... "\1"
     const size_t used = prefixReserve + head + framing;
     if (used + 4 > kMaxLineLength) return CS_E_STRING_TOO_LONG;

@@ -39,8 +39,8 @@ bool SplitCtcp(std::string_view text, std::string_view& tag, std::string_view& a
 // room the relayed prefix ":nick!user@host " may take. Fails with
 // CS_E_DATA_TOO_LONG past CHATSOCK_MAX_DATA and with CS_E_STRING_TOO_LONG when
 // the target and prefix leave no room for data.
-ChatResult BuildDataLines(std::string_view command, std::string_view target, size_t prefixReserve,
-                          const uint8_t* data, uint32_t length, std::vector<std::string>& lines);
+ChatResult BuildDataLines(std::string_view command, std::string_view target, size_t prefixReserve, const uint8_t* data,
+                          uint32_t length, std::vector<std::string>& lines);
 
 // Joins the pieces of one sender's blocks to one target, checking every count.
 class DataAssembler {

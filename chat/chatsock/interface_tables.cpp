@@ -16,9 +16,13 @@ MemberObject* Self(ChatMember* m) { return static_cast<MemberObject*>(m); }
 PropertySetObject* Self(ChatPropertySet* p) { return static_cast<PropertySetObject*>(p); }
 
 template <class C>
-uint32_t AddRefOf(C* self) { return Self(self)->AddRef(); }
+uint32_t AddRefOf(C* self) {
+    return Self(self)->AddRef();
+}
 template <class C>
-uint32_t ReleaseOf(C* self) { return Self(self)->Release(); }
+uint32_t ReleaseOf(C* self) {
+    return Self(self)->Release();
+}
 
 // The socket is the only object with an interface one may ask for.
 ChatResult SocketQuery(ChatSocket* self, const ChatGuid* iid, void** out) {
@@ -76,9 +80,8 @@ const ChatMemberVtbl kMemberVtbl = {
     .SetUserPointer = [](ChatMember* m, void* p) { return Self(m)->SetUserPointer(p); },
     .GetUserPointer = [](ChatMember* m, void** out) { return Self(m)->GetUserPointer(out); },
     .reserved27 = {},
-    .RequestProperties = [](ChatMember* m, const uint16_t* ids, uint32_t n) {
-        return Self(m)->RequestProperties(ids, n);
-    },
+    .RequestProperties = [](ChatMember* m, const uint16_t* ids,
+                            uint32_t n) { return Self(m)->RequestProperties(ids, n); },
 };
 
 const ChatPropertySetVtbl kPropertySetVtbl = {
@@ -86,9 +89,7 @@ const ChatPropertySetVtbl kPropertySetVtbl = {
     .AddRef = AddRefOf<ChatPropertySet>,
     .Release = ReleaseOf<ChatPropertySet>,
     .reserved3 = nullptr,
-    .GetValue = [](ChatPropertySet* p, const void** value, uint32_t index) {
-        return Self(p)->GetValue(value, index);
-    },
+    .GetValue = [](ChatPropertySet* p, const void** value, uint32_t index) { return Self(p)->GetValue(value, index); },
 };
 
 }  // namespace chatsock

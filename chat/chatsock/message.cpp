@@ -17,9 +17,7 @@ void Message::Hold(ChannelObject* c) {
     c->AddRef();
 }
 
-void Message::Name(ChannelObject* c) {
-    channel = c;
-}
+void Message::Name(ChannelObject* c) { channel = c; }
 
 void Message::Hold(MemberObject* m) {
     member = m;

@@ -33,12 +33,26 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    static Ref Adopt(T* p) { Ref r; r.p_ = p; return r; }
-    static Ref Retain(T* p) { if (p) p->AddRef(); return Adopt(p); }
-    Ref(const Ref& o) : p_(o.p_) { if (p_) p_->AddRef(); }
+    static Ref Adopt(T* p) {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
+    static Ref Retain(T* p) {
+        if (p) p->AddRef();
+        return Adopt(p);
+    }
+    Ref(const Ref& o) : p_(o.p_) {
+        if (p_) p_->AddRef();
+    }
     Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    Ref& operator=(Ref o) noexcept { std::swap(p_, o.p_); return *this; }
-    ~Ref() { if (p_) p_->Release(); }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Ref() {
+        if (p_) p_->Release();
+    }
 
     T* get() const { return p_; }
     T* operator->() const { return p_; }

@@ -16,41 +16,63 @@ constexpr std::string_view kStatusPrefixes = "~&@%+";
 
 ChatResult RegistrationError(int numeric) {
     switch (numeric) {
-    case 431:
-    case 432: return CS_E_BAD_NICK;
-    case 433: return CS_E_ALIAS_IN_USE;
-    case 436:
-    case 437: return CS_E_NICK_IN_USE;
-    case 451: return CS_E_NOT_LOGGED_IN;
-    case 462: return CS_E_ALREADY_LOGGED_IN;
-    case 464: return CS_E_BAD_PASSWORD;
-    case 465: return CS_E_BANNED;
-    default: return 0;
+        case 431:
+        case 432:
+            return CS_E_BAD_NICK;
+        case 433:
+            return CS_E_ALIAS_IN_USE;
+        case 436:
+        case 437:
+            return CS_E_NICK_IN_USE;
+        case 451:
+            return CS_E_NOT_LOGGED_IN;
+        case 462:
+            return CS_E_ALREADY_LOGGED_IN;
+        case 464:
+            return CS_E_BAD_PASSWORD;
+        case 465:
+            return CS_E_BANNED;
+        default:
+            return 0;
     }
 }
 
 ChatResult JoinError(int numeric) {
     switch (numeric) {
-    case 403: return CS_E_BOGUS_CHANNEL;
-    case 405: return CS_E_CHANNEL_LIMIT;
-    case 437: return CS_E_CHANNEL_CREATE;
-    case 471: return CS_E_ROOM_FULL;
-    case 473: return CS_E_NOT_INVITED;
-    case 474: return CS_E_BANNED;
-    case 475: return CS_E_CHANNEL_PASSWORD;
-    case 476:
-    case 479: return CS_E_BAD_CHANNEL_NAME;
-    default: return numeric >= 400 && numeric < 600 ? CS_E_CHANNEL_JOIN : 0;
+        case 403:
+            return CS_E_BOGUS_CHANNEL;
+        case 405:
+            return CS_E_CHANNEL_LIMIT;
+        case 437:
+            return CS_E_CHANNEL_CREATE;
+        case 471:
+            return CS_E_ROOM_FULL;
+        case 473:
+            return CS_E_NOT_INVITED;
+        case 474:
+            return CS_E_BANNED;
+        case 475:
+            return CS_E_CHANNEL_PASSWORD;
+        case 476:
+        case 479:
+            return CS_E_BAD_CHANNEL_NAME;
+        default:
+            return numeric >= 400 && numeric < 600 ? CS_E_CHANNEL_JOIN : 0;
     }
 }
 
 ChatResult ChannelError(int numeric) {
     switch (numeric) {
-    case 401: return CS_E_UNKNOWN_RECIPIENT;
-    case 404: return CS_E_SPECTATOR;
-    case 442: return CS_E_NOT_ON_CHANNEL;
-    case 482: return CS_E_NEED_HOST;
-    default: return 0;
+        case 401:
+            return CS_E_UNKNOWN_RECIPIENT;
+        case 404:
+            return CS_E_SPECTATOR;
+        case 442:
+            return CS_E_NOT_ON_CHANNEL;
+        case 482:
+            return CS_E_NEED_HOST;
+        default:
+            return 0;
     }
 }
 
@@ -60,9 +82,7 @@ bool ParseUserId(std::string_view text, uint32_t& id) {
 }
 
 // Text as it may go back to the server inside one line.
-std::string_view OneLine(std::string_view text) {
-    return text.substr(0, text.find_first_of("\r\n"));
-}
+std::string_view OneLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 }  // namespace
 
@@ -132,7 +152,7 @@ void SocketObject::SendOut(Outbox& out) {
     for (auto& msg : out.toSocket) queue_.Push(std::move(msg));
     for (auto& msg : out.toChannel) out.channel->queue.Push(std::move(msg));
     for (auto& reply : out.replies) connection_->Send(std::move(reply));
-    if (out.shutChannel) out.channel->Shut(false);
+    if (out.shutChannel) out.channel->Shut(/*discard=*/false);
 }
 
 void SocketObject::HandleNumeric(int numeric, const IrcMessage& m, Outbox& out) {
@@ -342,22 +362,22 @@ void SocketObject::HandleData(ChannelObject& channel, MemberObject& member, bool
         tag == kDataTag ? pieces.Begin(argument, abandoned) : pieces.Continue(argument);
     if (abandoned) out.ForChannel(&channel, MakeError(CS_E_BAD_FRAMING));
     switch (result) {
-    case DataAssembler::Result::kPending:
-        break;
-    case DataAssembler::Result::kComplete: {
-        const std::vector<uint8_t> data = pieces.TakeData();
-        auto msg = MakeMessage(CHATMSG_DATA);
-        msg->Hold(&member);
-        msg->SetData(data.data(), data.size());
-        out.ForChannel(&channel, std::move(msg));
-        break;
-    }
-    case DataAssembler::Result::kOversized:
-        out.ForChannel(&channel, MakeError(CS_E_DATA_TOO_LONG));
-        break;
-    case DataAssembler::Result::kMalformed:
-        out.ForChannel(&channel, MakeError(CS_E_BAD_FRAMING));
-        break;
+        case DataAssembler::Result::kPending:
+            break;
+        case DataAssembler::Result::kComplete: {
+            const std::vector<uint8_t> data = pieces.TakeData();
+            auto msg = MakeMessage(CHATMSG_DATA);
+            msg->Hold(&member);
+            msg->SetData(data.data(), data.size());
+            out.ForChannel(&channel, std::move(msg));
+            break;
+        }
+        case DataAssembler::Result::kOversized:
+            out.ForChannel(&channel, MakeError(CS_E_DATA_TOO_LONG));
+            break;
+        case DataAssembler::Result::kMalformed:
+            out.ForChannel(&channel, MakeError(CS_E_BAD_FRAMING));
+            break;
     }
 }
 

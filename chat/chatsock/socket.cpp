@@ -18,9 +18,7 @@ SocketObject::SocketObject() : connection_(std::make_shared<Connection>()), queu
     vtbl = &kSocketVtbl;
 }
 
-SocketObject::~SocketObject() {
-    Close();
-}
+SocketObject::~SocketObject() { Close(); }
 
 ChatResult SocketObject::Connect(const char* server) {
     {
@@ -63,7 +61,7 @@ ChatResult SocketObject::Close() {
     if (connection_->IsOpen()) connection_->Send("QUIT :leaving");
     connection_->Shutdown();
     queue_.Close();
-    if (channel) channel->Shut(true);
+    if (channel) channel->Shut(/*discard=*/true);
     if (reader_.joinable()) reader_.join();
     connection_->Release();
     return 0;
@@ -144,7 +142,7 @@ void SocketObject::ReaderLoop() {
         auto msg = MakeMessage(CHATMSG_DEL_CHANNEL);
         msg->Name(channel.get());
         channel->queue.Push(std::move(msg));
-        channel->Shut(false);
+        channel->Shut(/*discard=*/false);
     }
     connection_->Shutdown();
     queue_.Finish();

@@ -32,6 +32,4 @@ void senderrormessage(int32_t code) {
     DebugOut("senderrormessage: %d\n", code);
 }
 
-void FreeAppMessage(ChatMessageBlock* block) {
-    std::free(block);
-}
+void FreeAppMessage(ChatMessageBlock* block) { std::free(block); }

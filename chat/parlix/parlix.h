@@ -28,10 +28,10 @@ typedef struct PlxPostTarget {
 } PlxPostTarget;
 
 /* Block kinds. */
-#define PLX_KIND_LOGGED_IN 0x95   /* userId: the local member's user id */
+#define PLX_KIND_LOGGED_IN   0x95 /* userId: the local member's user id */
 #define PLX_KIND_MEMBER_LEFT 0x97 /* value: the user id of the member who left */
-#define PLX_KIND_DATA 0x99        /* userId: the sender; length bytes of data follow, then a zero byte */
-#define PLX_KIND_ERROR 0x9A       /* value: the failure code; isError is 1 */
+#define PLX_KIND_DATA        0x99 /* userId: the sender; length bytes of data follow, then a zero byte */
+#define PLX_KIND_ERROR       0x9A /* value: the failure code; isError is 1 */
 
 #pragma pack(push, 1)
 typedef struct ChatMessageBlock {
@@ -45,20 +45,18 @@ typedef struct ChatMessageBlock {
 } ChatMessageBlock;
 #pragma pack(pop)
 
-static inline const uint8_t* PlxBlockData(const ChatMessageBlock* block) {
-    return (const uint8_t*)(block + 1);
-}
+static inline const uint8_t* PlxBlockData(const ChatMessageBlock* block) { return (const uint8_t*)(block + 1); }
 
 /* The library's own result codes; any other non-zero result is a failure
  * code of the chat socket, with its text in PLX_GetErrorString. */
-#define PLX_OK 0
-#define PLX_E_API_VERSION 1
+#define PLX_OK                 0
+#define PLX_E_API_VERSION      1
 #define PLX_E_PROTOCOL_VERSION 2
-#define PLX_E_NULL_POINTER 3
-#define PLX_E_THREAD 4
-#define PLX_E_NO_CHANNEL 5
-#define PLX_E_MEMORY 6
-#define PLX_E_MEMBER_DELETED 7
+#define PLX_E_NULL_POINTER     3
+#define PLX_E_THREAD           4
+#define PLX_E_NO_CHANNEL       5
+#define PLX_E_MEMORY           6
+#define PLX_E_MEMBER_DELETED   7
 
 /* The longest channel name PLX_Connect takes. */
 #define PLX_MAX_CHANNEL_NAME 62

@@ -53,8 +53,14 @@ PtrChain::Node* PtrChain::Find(void* item) {
 void* PtrChain::RemoveAtCursor() {
     Node* n = cursor_;
     if (n == nullptr) return nullptr;
-    if (n->previous) n->previous->next = n->next; else head_ = n->next;
-    if (n->next) n->next->previous = n->previous; else tail_ = n->previous;
+    if (n->previous)
+        n->previous->next = n->next;
+    else
+        head_ = n->next;
+    if (n->next)
+        n->next->previous = n->previous;
+    else
+        tail_ = n->previous;
     cursor_ = n->next ? n->next : n->previous;
     void* following = n->next ? n->next->item : nullptr;
     delete n;
@@ -73,7 +79,10 @@ void* PtrChain::PopHead() {
     if (n == nullptr) return nullptr;
     void* item = n->item;
     head_ = n->next;
-    if (head_) head_->previous = nullptr; else tail_ = nullptr;
+    if (head_)
+        head_->previous = nullptr;
+    else
+        tail_ = nullptr;
     if (cursor_ == n) cursor_ = head_;
     delete n;
     --count_;

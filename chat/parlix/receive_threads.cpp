@@ -61,16 +61,28 @@ int SocketThread(ChatSocket* socket) {
         ChatMsg* msg = nullptr;
         if (socket->vtbl->WaitMessage(socket, &msg, -1) < 0) break;
         switch (msg->type) {
-        case CHATMSG_ERROR:
-            DebugOut("sock rcv error\n");
-            senderrormessage(msg->code);
-            break;
-        case CHATMSG_LOGIN: rcvlogin(msg); break;
-        case CHATMSG_ADD_CHANNEL: rcvaddchan(msg); break;
-        case CHATMSG_PROPERTY: DebugOut("sock rcv property data\n"); break;
-        case CHATMSG_QUERY_DATA: DebugOut("sock rcv query data\n"); break;
-        case CHATMSG_INVITE: DebugOut("sock rcv invite\n"); break;
-        default: DebugOut("sock rcv unknown msg type\n"); break;
+            case CHATMSG_ERROR:
+                DebugOut("sock rcv error\n");
+                senderrormessage(msg->code);
+                break;
+            case CHATMSG_LOGIN:
+                rcvlogin(msg);
+                break;
+            case CHATMSG_ADD_CHANNEL:
+                rcvaddchan(msg);
+                break;
+            case CHATMSG_PROPERTY:
+                DebugOut("sock rcv property data\n");
+                break;
+            case CHATMSG_QUERY_DATA:
+                DebugOut("sock rcv query data\n");
+                break;
+            case CHATMSG_INVITE:
+                DebugOut("sock rcv invite\n");
+                break;
+            default:
+                DebugOut("sock rcv unknown msg type\n");
+                break;
         }
         HrFreeMsg(msg);
         if (!gSocketRunning) break;
@@ -84,15 +96,33 @@ int ChannelThread(ChatChannel* channel) {
         ChatMsg* msg = nullptr;
         if (channel->vtbl->WaitMessage(channel, &msg, -1) < 0) break;
         switch (msg->type) {
-        case CHATMSG_ERROR: rcvchanerror(msg); break;
-        case CHATMSG_TEXT: DebugOut("rcvtext\n"); break;
-        case CHATMSG_DATA: rcvdata(msg); break;
-        case CHATMSG_ADD_MEMBER: handleaddmember(msg); break;
-        case CHATMSG_MEMBER_LIST: DebugOut("chan rcv: got member list\n"); break;
-        case CHATMSG_DEL_MEMBER: handledelmember(msg); break;
-        case CHATMSG_DEL_CHANNEL: DebugOut("rcvdelchan: \n"); break;
-        case CHATMSG_PROPERTY: rcvpropertydata(msg); break;
-        default: DebugOut("chan rcv unknown msg type = %d\n", msg->type); break;
+            case CHATMSG_ERROR:
+                rcvchanerror(msg);
+                break;
+            case CHATMSG_TEXT:
+                DebugOut("rcvtext\n");
+                break;
+            case CHATMSG_DATA:
+                rcvdata(msg);
+                break;
+            case CHATMSG_ADD_MEMBER:
+                handleaddmember(msg);
+                break;
+            case CHATMSG_MEMBER_LIST:
+                DebugOut("chan rcv: got member list\n");
+                break;
+            case CHATMSG_DEL_MEMBER:
+                handledelmember(msg);
+                break;
+            case CHATMSG_DEL_CHANNEL:
+                DebugOut("rcvdelchan: \n");
+                break;
+            case CHATMSG_PROPERTY:
+                rcvpropertydata(msg);
+                break;
+            default:
+                DebugOut("chan rcv unknown msg type = %d\n", msg->type);
+                break;
         }
         HrFreeMsg(msg);
         if (!gChannelRunning) break;

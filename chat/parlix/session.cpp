@@ -39,9 +39,8 @@ struct SessionCloser {
 
 }  // namespace
 
-int32_t ChatConnect(const uint8_t* apiVersion, const uint8_t* protocolVersion, const char* server,
-                    const char* login1, const char* login2, const char* channelName, const PlxPostTarget* window,
-                    uint32_t message) {
+int32_t ChatConnect(const uint8_t* apiVersion, const uint8_t* protocolVersion, const char* server, const char* login1,
+                    const char* login2, const char* channelName, const PlxPostTarget* window, uint32_t message) {
     CloseChatSession();
     if (channelName == nullptr) return PLX_E_NULL_POINTER;
     if (strnlen(channelName, sizeof gChannelName) == sizeof gChannelName) return CS_E_STRING_TOO_LONG;
@@ -72,7 +71,7 @@ int32_t ChatConnect(const uint8_t* apiVersion, const uint8_t* protocolVersion, c
 
     gAppWindow = window;
     gAppMessageId = message;
-    std::strcpy(gChannelName, channelName);
+    std::snprintf(gChannelName, sizeof gChannelName, "%s", channelName);
     // The thread's reference and run flag are set before it starts, so that
     // a close right after this returns finds both in place.
     socket->vtbl->AddRef(socket);

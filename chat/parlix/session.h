@@ -53,9 +53,8 @@ extern std::mutex gWaitDataLock;
 // stops that, so that no channel thread starts behind CloseChatSession.
 extern std::mutex gSessionLock;
 
-int32_t ChatConnect(const uint8_t* apiVersion, const uint8_t* protocolVersion, const char* server,
-                    const char* login1, const char* login2, const char* channelName, const PlxPostTarget* window,
-                    uint32_t message);
+int32_t ChatConnect(const uint8_t* apiVersion, const uint8_t* protocolVersion, const char* server, const char* login1,
+                    const char* login2, const char* channelName, const PlxPostTarget* window, uint32_t message);
 int32_t ChatDisconnect();
 int32_t ChatUserSendData(uint32_t count, const uint32_t* userIds, const void* data, uint32_t length);
 int32_t ChatChanSendData(const void* data, uint32_t length);

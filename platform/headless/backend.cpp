@@ -92,25 +92,25 @@ void Activity() {
 
 void RunStep(const Step& s) {
     switch (s.kind) {
-    case Step::Kind::Mouse:
-        detail::MouseInput(s.message, s.x, s.y);
-        break;
-    case Step::Kind::Key:
-        detail::KeyInput(s.vk, s.down, s.chr, false);
-        break;
-    case Step::Kind::Modifiers:
-        detail::SetKeyDown(VK_SHIFT, s.shift);
-        detail::SetKeyDown(VK_CONTROL, s.ctrl);
-        detail::SetKeyDown(VK_MENU, s.alt);
-        break;
-    case Step::Kind::Activate:
-        detail::SetWindowActive(s.active, false, true);
-        break;
-    case Step::Kind::Close:
-        PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
-        break;
-    case Step::Kind::Wait:
-        break;
+        case Step::Kind::Mouse:
+            detail::MouseInput(s.message, s.x, s.y);
+            break;
+        case Step::Kind::Key:
+            detail::KeyInput(s.vk, s.down, s.chr, /*repeat=*/false);
+            break;
+        case Step::Kind::Modifiers:
+            detail::SetKeyDown(VK_SHIFT, s.shift);
+            detail::SetKeyDown(VK_CONTROL, s.ctrl);
+            detail::SetKeyDown(VK_MENU, s.alt);
+            break;
+        case Step::Kind::Activate:
+            detail::SetWindowActive(s.active, /*send=*/false, /*always=*/true);
+            break;
+        case Step::Kind::Close:
+            PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
+            break;
+        case Step::Kind::Wait:
+            break;
     }
 }
 

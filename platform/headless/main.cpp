@@ -1,6 +1,6 @@
 // The program on the headless backend, for scripted end-to-end runs:
 //   velmar_headless --script <file> [--folder <program folder>]
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 

@@ -33,7 +33,7 @@ bool ParseLine(const std::string& raw, std::vector<std::function<void()>>* steps
         if (!point(&x, &y)) return false;
         if (word == "move") steps->push_back([=] { MoveMouse(x, y); });
         if (word == "click") steps->push_back([=] { Click(x, y); });
-        if (word == "rclick") steps->push_back([=] { Click(x, y, true); });
+        if (word == "rclick") steps->push_back([=] { Click(x, y, /*right=*/true); });
         if (word == "down") steps->push_back([=] { ButtonDown(x, y); });
         if (word == "up") steps->push_back([=] { ButtonUp(x, y); });
     } else if (word == "key") {

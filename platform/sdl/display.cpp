@@ -41,9 +41,7 @@ void Render() {
     gDisplay.lastFrame = SDL_GetTicks();
 }
 
-void Upload(const uint16_t* pixels) {
-    SDL_UpdateTexture(gDisplay.texture, nullptr, pixels, detail::kScreenWidth * 2);
-}
+void Upload(const uint16_t* pixels) { SDL_UpdateTexture(gDisplay.texture, nullptr, pixels, detail::kScreenWidth * 2); }
 
 void DestroyDisplay() {
     if (gDisplay.texture) SDL_DestroyTexture(gDisplay.texture);
@@ -72,29 +70,29 @@ void Reshow() { gDisplay.shownVersion = ~uint64_t{0}; }
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     if (!gDisplay.window || event.windowID != SDL_GetWindowID(gDisplay.window)) return;
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        detail::SetWindowActive(true, false);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        detail::SetWindowActive(false, false);
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        detail::SetWindowIconic(true);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        detail::SetWindowIconic(false);
-        Render();
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        Render();
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            detail::SetWindowActive(/*active=*/true, /*send=*/false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            detail::SetWindowActive(/*active=*/false, /*send=*/false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            detail::SetWindowIconic(/*iconic=*/true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            detail::SetWindowIconic(/*iconic=*/false);
+            Render();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Render();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -140,8 +138,8 @@ bool WindowCreated(const char* title) {
     SDL_SetWindowMinimumSize(gDisplay.window, detail::kScreenWidth / 2, detail::kScreenHeight / 2);
     SDL_DisplayMode mode{};
     int index = SDL_GetWindowDisplayIndex(gDisplay.window);
-    int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                                     : 60;
+    int rate =
+        index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     gDisplay.frameMs = static_cast<uint32_t>(std::max(1, 1000 / rate));
     SDL_ShowCursor(gDisplay.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
@@ -154,18 +152,18 @@ bool WindowCreated(const char* title) {
 void WindowShown(int cmd) {
     if (!gDisplay.window) return;
     switch (cmd) {
-    case SW_HIDE:
-        SDL_HideWindow(gDisplay.window);
-        break;
-    case SW_MINIMIZE:
-        SDL_MinimizeWindow(gDisplay.window);
-        break;
-    default:
-        SDL_ShowWindow(gDisplay.window);
-        if (cmd == SW_RESTORE) SDL_RestoreWindow(gDisplay.window);
-        SDL_RaiseWindow(gDisplay.window);
-        Render();
-        break;
+        case SW_HIDE:
+            SDL_HideWindow(gDisplay.window);
+            break;
+        case SW_MINIMIZE:
+            SDL_MinimizeWindow(gDisplay.window);
+            break;
+        default:
+            SDL_ShowWindow(gDisplay.window);
+            if (cmd == SW_RESTORE) SDL_RestoreWindow(gDisplay.window);
+            SDL_RaiseWindow(gDisplay.window);
+            Render();
+            break;
     }
 }
 

@@ -67,49 +67,168 @@ struct KeyEntry {
 // Every SDL key with a Win32 counterpart. Left and right modifier keys give
 // the plain VK_SHIFT, VK_CONTROL and VK_MENU, as WM_KEYDOWN reports them.
 constexpr KeyEntry kKeys[] = {
-    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB}, {SDLK_CLEAR, VK_CLEAR}, {SDLK_RETURN, VK_RETURN},
-    {SDLK_RETURN2, VK_RETURN}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT}, {SDLK_LCTRL, VK_CONTROL},
-    {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU}, {SDLK_RALT, VK_MENU}, {SDLK_MODE, VK_MENU},
-    {SDLK_PAUSE, VK_PAUSE}, {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_SPACE, VK_SPACE},
-    {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END}, {SDLK_HOME, VK_HOME},
-    {SDLK_LEFT, VK_LEFT}, {SDLK_UP, VK_UP}, {SDLK_RIGHT, VK_RIGHT}, {SDLK_DOWN, VK_DOWN},
-    {SDLK_SELECT, VK_SELECT}, {SDLK_EXECUTE, VK_EXECUTE}, {SDLK_PRINTSCREEN, VK_SNAPSHOT},
-    {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE}, {SDLK_HELP, VK_HELP},
-    {SDLK_0, '0'}, {SDLK_1, '1'}, {SDLK_2, '2'}, {SDLK_3, '3'}, {SDLK_4, '4'},
-    {SDLK_5, '5'}, {SDLK_6, '6'}, {SDLK_7, '7'}, {SDLK_8, '8'}, {SDLK_9, '9'},
-    {SDLK_a, 'A'}, {SDLK_b, 'B'}, {SDLK_c, 'C'}, {SDLK_d, 'D'}, {SDLK_e, 'E'}, {SDLK_f, 'F'}, {SDLK_g, 'G'},
-    {SDLK_h, 'H'}, {SDLK_i, 'I'}, {SDLK_j, 'J'}, {SDLK_k, 'K'}, {SDLK_l, 'L'}, {SDLK_m, 'M'}, {SDLK_n, 'N'},
-    {SDLK_o, 'O'}, {SDLK_p, 'P'}, {SDLK_q, 'Q'}, {SDLK_r, 'R'}, {SDLK_s, 'S'}, {SDLK_t, 'T'}, {SDLK_u, 'U'},
-    {SDLK_v, 'V'}, {SDLK_w, 'W'}, {SDLK_x, 'X'}, {SDLK_y, 'Y'}, {SDLK_z, 'Z'},
-    {SDLK_LGUI, VK_LWIN}, {SDLK_RGUI, VK_RWIN}, {SDLK_APPLICATION, VK_APPS}, {SDLK_MENU, VK_APPS},
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_CLEAR, VK_CLEAR},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_RETURN2, VK_RETURN},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_MODE, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_SELECT, VK_SELECT},
+    {SDLK_EXECUTE, VK_EXECUTE},
+    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_HELP, VK_HELP},
+    {SDLK_0, '0'},
+    {SDLK_1, '1'},
+    {SDLK_2, '2'},
+    {SDLK_3, '3'},
+    {SDLK_4, '4'},
+    {SDLK_5, '5'},
+    {SDLK_6, '6'},
+    {SDLK_7, '7'},
+    {SDLK_8, '8'},
+    {SDLK_9, '9'},
+    {SDLK_a, 'A'},
+    {SDLK_b, 'B'},
+    {SDLK_c, 'C'},
+    {SDLK_d, 'D'},
+    {SDLK_e, 'E'},
+    {SDLK_f, 'F'},
+    {SDLK_g, 'G'},
+    {SDLK_h, 'H'},
+    {SDLK_i, 'I'},
+    {SDLK_j, 'J'},
+    {SDLK_k, 'K'},
+    {SDLK_l, 'L'},
+    {SDLK_m, 'M'},
+    {SDLK_n, 'N'},
+    {SDLK_o, 'O'},
+    {SDLK_p, 'P'},
+    {SDLK_q, 'Q'},
+    {SDLK_r, 'R'},
+    {SDLK_s, 'S'},
+    {SDLK_t, 'T'},
+    {SDLK_u, 'U'},
+    {SDLK_v, 'V'},
+    {SDLK_w, 'W'},
+    {SDLK_x, 'X'},
+    {SDLK_y, 'Y'},
+    {SDLK_z, 'Z'},
+    {SDLK_LGUI, VK_LWIN},
+    {SDLK_RGUI, VK_RWIN},
+    {SDLK_APPLICATION, VK_APPS},
+    {SDLK_MENU, VK_APPS},
     {SDLK_SLEEP, VK_SLEEP},
-    {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_1, VK_NUMPAD0 + 1}, {SDLK_KP_2, VK_NUMPAD0 + 2}, {SDLK_KP_3, VK_NUMPAD0 + 3},
-    {SDLK_KP_4, VK_NUMPAD0 + 4}, {SDLK_KP_5, VK_NUMPAD0 + 5}, {SDLK_KP_6, VK_NUMPAD0 + 6},
-    {SDLK_KP_7, VK_NUMPAD0 + 7}, {SDLK_KP_8, VK_NUMPAD0 + 8}, {SDLK_KP_9, VK_NUMPAD0 + 9},
-    {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_COMMA, VK_SEPARATOR},
-    {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DECIMAL, VK_DECIMAL},
-    {SDLK_KP_DIVIDE, VK_DIVIDE}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_KP_EQUALS, VK_OEM_PLUS},
-    {SDLK_F1, VK_F1}, {SDLK_F2, VK_F2}, {SDLK_F3, VK_F3}, {SDLK_F4, VK_F4}, {SDLK_F5, VK_F5}, {SDLK_F6, VK_F6},
-    {SDLK_F7, VK_F7}, {SDLK_F8, VK_F8}, {SDLK_F9, VK_F9}, {SDLK_F10, VK_F10}, {SDLK_F11, VK_F11},
-    {SDLK_F12, VK_F12}, {SDLK_F13, VK_F13}, {SDLK_F14, VK_F13 + 1}, {SDLK_F15, VK_F13 + 2},
-    {SDLK_F16, VK_F13 + 3}, {SDLK_F17, VK_F13 + 4}, {SDLK_F18, VK_F13 + 5}, {SDLK_F19, VK_F13 + 6},
-    {SDLK_F20, VK_F13 + 7}, {SDLK_F21, VK_F13 + 8}, {SDLK_F22, VK_F13 + 9}, {SDLK_F23, VK_F13 + 10},
+    {SDLK_KP_0, VK_NUMPAD0},
+    {SDLK_KP_1, VK_NUMPAD0 + 1},
+    {SDLK_KP_2, VK_NUMPAD0 + 2},
+    {SDLK_KP_3, VK_NUMPAD0 + 3},
+    {SDLK_KP_4, VK_NUMPAD0 + 4},
+    {SDLK_KP_5, VK_NUMPAD0 + 5},
+    {SDLK_KP_6, VK_NUMPAD0 + 6},
+    {SDLK_KP_7, VK_NUMPAD0 + 7},
+    {SDLK_KP_8, VK_NUMPAD0 + 8},
+    {SDLK_KP_9, VK_NUMPAD0 + 9},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_COMMA, VK_SEPARATOR},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DECIMAL, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_KP_EQUALS, VK_OEM_PLUS},
+    {SDLK_F1, VK_F1},
+    {SDLK_F2, VK_F2},
+    {SDLK_F3, VK_F3},
+    {SDLK_F4, VK_F4},
+    {SDLK_F5, VK_F5},
+    {SDLK_F6, VK_F6},
+    {SDLK_F7, VK_F7},
+    {SDLK_F8, VK_F8},
+    {SDLK_F9, VK_F9},
+    {SDLK_F10, VK_F10},
+    {SDLK_F11, VK_F11},
+    {SDLK_F12, VK_F12},
+    {SDLK_F13, VK_F13},
+    {SDLK_F14, VK_F13 + 1},
+    {SDLK_F15, VK_F13 + 2},
+    {SDLK_F16, VK_F13 + 3},
+    {SDLK_F17, VK_F13 + 4},
+    {SDLK_F18, VK_F13 + 5},
+    {SDLK_F19, VK_F13 + 6},
+    {SDLK_F20, VK_F13 + 7},
+    {SDLK_F21, VK_F13 + 8},
+    {SDLK_F22, VK_F13 + 9},
+    {SDLK_F23, VK_F13 + 10},
     {SDLK_F24, VK_F13 + 11},
-    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL},
-    {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_COLON, VK_OEM_1}, {SDLK_EQUALS, VK_OEM_PLUS}, {SDLK_PLUS, VK_OEM_PLUS},
-    {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_LESS, VK_OEM_COMMA}, {SDLK_MINUS, VK_OEM_MINUS},
-    {SDLK_UNDERSCORE, VK_OEM_MINUS}, {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_GREATER, VK_OEM_PERIOD},
-    {SDLK_SLASH, VK_OEM_2}, {SDLK_QUESTION, VK_OEM_2}, {SDLK_BACKQUOTE, VK_OEM_3},
-    {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_BACKSLASH, VK_OEM_5}, {SDLK_RIGHTBRACKET, VK_OEM_6},
-    {SDLK_QUOTE, VK_OEM_7}, {SDLK_QUOTEDBL, VK_OEM_7}, {SDLK_EXCLAIM, '1'}, {SDLK_AT, '2'}, {SDLK_HASH, '3'},
-    {SDLK_DOLLAR, '4'}, {SDLK_PERCENT, '5'}, {SDLK_CARET, '6'}, {SDLK_AMPERSAND, '7'}, {SDLK_ASTERISK, '8'},
-    {SDLK_LEFTPAREN, '9'}, {SDLK_RIGHTPAREN, '0'},
-    {SDLK_AUDIOMUTE, VK_VOLUME_MUTE}, {SDLK_VOLUMEDOWN, VK_VOLUME_DOWN}, {SDLK_VOLUMEUP, VK_VOLUME_UP},
-    {SDLK_AUDIONEXT, VK_MEDIA_NEXT_TRACK}, {SDLK_AUDIOPREV, VK_MEDIA_PREV_TRACK}, {SDLK_AUDIOSTOP, VK_MEDIA_STOP},
-    {SDLK_AUDIOPLAY, VK_MEDIA_PLAY_PAUSE}, {SDLK_MAIL, VK_LAUNCH_MAIL}, {SDLK_MEDIASELECT, VK_LAUNCH_MEDIA_SELECT},
-    {SDLK_COMPUTER, VK_LAUNCH_APP1}, {SDLK_CALCULATOR, VK_LAUNCH_APP2}, {SDLK_AC_BACK, VK_BROWSER_BACK},
-    {SDLK_AC_FORWARD, VK_BROWSER_FORWARD}, {SDLK_AC_REFRESH, VK_BROWSER_REFRESH}, {SDLK_AC_STOP, VK_BROWSER_STOP},
-    {SDLK_AC_SEARCH, VK_BROWSER_SEARCH}, {SDLK_AC_BOOKMARKS, VK_BROWSER_FAVORITES}, {SDLK_AC_HOME, VK_BROWSER_HOME},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCROLL},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_COLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_PLUS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_LESS, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_UNDERSCORE, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_GREATER, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_QUESTION, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
+    {SDLK_QUOTEDBL, VK_OEM_7},
+    {SDLK_EXCLAIM, '1'},
+    {SDLK_AT, '2'},
+    {SDLK_HASH, '3'},
+    {SDLK_DOLLAR, '4'},
+    {SDLK_PERCENT, '5'},
+    {SDLK_CARET, '6'},
+    {SDLK_AMPERSAND, '7'},
+    {SDLK_ASTERISK, '8'},
+    {SDLK_LEFTPAREN, '9'},
+    {SDLK_RIGHTPAREN, '0'},
+    {SDLK_AUDIOMUTE, VK_VOLUME_MUTE},
+    {SDLK_VOLUMEDOWN, VK_VOLUME_DOWN},
+    {SDLK_VOLUMEUP, VK_VOLUME_UP},
+    {SDLK_AUDIONEXT, VK_MEDIA_NEXT_TRACK},
+    {SDLK_AUDIOPREV, VK_MEDIA_PREV_TRACK},
+    {SDLK_AUDIOSTOP, VK_MEDIA_STOP},
+    {SDLK_AUDIOPLAY, VK_MEDIA_PLAY_PAUSE},
+    {SDLK_MAIL, VK_LAUNCH_MAIL},
+    {SDLK_MEDIASELECT, VK_LAUNCH_MEDIA_SELECT},
+    {SDLK_COMPUTER, VK_LAUNCH_APP1},
+    {SDLK_CALCULATOR, VK_LAUNCH_APP2},
+    {SDLK_AC_BACK, VK_BROWSER_BACK},
+    {SDLK_AC_FORWARD, VK_BROWSER_FORWARD},
+    {SDLK_AC_REFRESH, VK_BROWSER_REFRESH},
+    {SDLK_AC_STOP, VK_BROWSER_STOP},
+    {SDLK_AC_SEARCH, VK_BROWSER_SEARCH},
+    {SDLK_AC_BOOKMARKS, VK_BROWSER_FAVORITES},
+    {SDLK_AC_HOME, VK_BROWSER_HOME},
 };
 
 // The virtual key of an SDL key; 0 for a key that has none (it is ignored).
@@ -128,17 +247,17 @@ WORD VirtualKey(SDL_Keycode sym) {
 // characters that Windows gives for these keys and for Ctrl with a letter.
 uint32_t ControlCharacter(SDL_Keycode sym, Uint16 mod) {
     switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return '\r';
-    case SDLK_BACKSPACE:
-        return '\b';
-    case SDLK_TAB:
-        return '\t';
-    case SDLK_ESCAPE:
-        return 0x1B;
-    default:
-        break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return '\r';
+        case SDLK_BACKSPACE:
+            return '\b';
+        case SDLK_TAB:
+            return '\t';
+        case SDLK_ESCAPE:
+            return 0x1B;
+        default:
+            break;
     }
     if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
         return static_cast<uint32_t>(sym - SDLK_a + 1);
@@ -157,7 +276,7 @@ std::optional<PendingKey> gPending;
 
 void FlushKey() {
     if (!gPending) return;
-    detail::KeyInput(gPending->vk, true, gPending->chr, gPending->repeat);
+    detail::KeyInput(gPending->vk, /*down=*/true, gPending->chr, gPending->repeat);
     gPending.reset();
 }
 
@@ -166,48 +285,48 @@ void Translate(const SDL_Event& e) {
     int x = 0;
     int y = 0;
     switch (e.type) {
-    case SDL_QUIT:  // a signal asked the program to end
-        PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
-        break;
-    case SDL_WINDOWEVENT:
-        sdl::HandleWindowEvent(e.window);
-        break;
-    case SDL_MOUSEMOTION:
-        sdl::LogicalPoint(e.motion.x, e.motion.y, &x, &y);
-        detail::MouseInput(WM_MOUSEMOVE, x, y);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
-        if (e.button.button == SDL_BUTTON_LEFT) {
-            detail::MouseInput(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, x, y);
-        } else if (e.button.button == SDL_BUTTON_RIGHT) {
-            detail::MouseInput(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, x, y);
+        case SDL_QUIT:  // a signal asked the program to end
+            PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            sdl::HandleWindowEvent(e.window);
+            break;
+        case SDL_MOUSEMOTION:
+            sdl::LogicalPoint(e.motion.x, e.motion.y, &x, &y);
+            detail::MouseInput(WM_MOUSEMOVE, x, y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                detail::MouseInput(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, x, y);
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                detail::MouseInput(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, x, y);
+            }
+            break;
         }
-        break;
-    }
-    case SDL_KEYDOWN: {
-        WORD vk = VirtualKey(e.key.keysym.sym);
-        if (vk == 0) break;
-        gPending = PendingKey{vk, ControlCharacter(e.key.keysym.sym, e.key.keysym.mod), e.key.repeat != 0};
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        // One ASCII character becomes the character of the key press before it.
-        const char* text = e.text.text;
-        auto c = static_cast<unsigned char>(text[0]);
-        if (gPending && gPending->chr == 0 && c >= 0x20 && c < 0x7F && text[1] == '\0') gPending->chr = c;
-        FlushKey();
-        break;
-    }
-    case SDL_KEYUP: {
-        WORD vk = VirtualKey(e.key.keysym.sym);
-        if (vk != 0) detail::KeyInput(vk, false, 0, false);
-        break;
-    }
-    default:
-        break;
+        case SDL_KEYDOWN: {
+            WORD vk = VirtualKey(e.key.keysym.sym);
+            if (vk == 0) break;
+            gPending = PendingKey{vk, ControlCharacter(e.key.keysym.sym, e.key.keysym.mod), e.key.repeat != 0};
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // One ASCII character becomes the character of the key press before it.
+            const char* text = e.text.text;
+            auto c = static_cast<unsigned char>(text[0]);
+            if (gPending && gPending->chr == 0 && c >= 0x20 && c < 0x7F && text[1] == '\0') gPending->chr = c;
+            FlushKey();
+            break;
+        }
+        case SDL_KEYUP: {
+            WORD vk = VirtualKey(e.key.keysym.sym);
+            if (vk != 0) detail::KeyInput(vk, /*down=*/false, 0, /*repeat=*/false);
+            break;
+        }
+        default:
+            break;
     }
 }
 

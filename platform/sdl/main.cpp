@@ -1,5 +1,5 @@
 // The program's entry on the SDL backend.
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "platform/window.h"
 
 int main() {

@@ -68,8 +68,8 @@ int FallbackBox(const char* text, const char* caption, const std::vector<Button>
         if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].answer, buttons[i].label});
     }
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, caption, text, static_cast<int>(data.size()),
-                           data.data(), nullptr};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,    nullptr,     caption, text,
+                           static_cast<int>(data.size()), data.data(), nullptr};
     int answer = buttons.front().answer;
     if (SDL_ShowMessageBox(&box, &answer) != 0) answer = buttons.front().answer;
     return answer;
@@ -104,8 +104,8 @@ public:
         RECT bar{box_.left + 1, box_.top + 1, box_.right - 1, box_.top + kCaptionHeight};
         Fill(canvas_, bar, kCaption);
         RECT captionRect{bar.left + 8, bar.top, bar.right - 8, bar.bottom};
-        DrawText(canvas_, bold_, caption_.c_str(), -1, &captionRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
-                 kWhite);
+        DrawText(canvas_, bold_, caption_.c_str(), -1, &captionRect,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, kWhite);
         RECT body = text_rect_;
         DrawText(canvas_, font_, text_.c_str(), -1, &body, DT_LEFT | DT_WORDBREAK, kBlack);
         for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
@@ -129,7 +129,8 @@ private:
     void Layout() {
         const int textWidth = kBoxWidth - 2 * kPad;
         RECT measure{0, 0, textWidth, 0};
-        int textHeight = font_ ? DrawText(nullptr, font_, text_.c_str(), -1, &measure, DT_CALCRECT | DT_WORDBREAK, 0) : 0;
+        int textHeight =
+            font_ ? DrawText(nullptr, font_, text_.c_str(), -1, &measure, DT_CALCRECT | DT_WORDBREAK, 0) : 0;
         const int fixed = kCaptionHeight + 3 * kPad + kButtonHeight;
         textHeight = std::min(textHeight, detail::kScreenHeight - 40 - fixed);  // a longer text is cut
         const int height = fixed + textHeight;
@@ -173,57 +174,57 @@ int RunBox(BoxView& view, bool* closed) {
         int x = 0;
         int y = 0;
         switch (e.type) {
-        case SDL_QUIT:
-            *closed = true;
-            return EscapeAnswer(buttons);
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            case SDL_QUIT:
                 *closed = true;
                 return EscapeAnswer(buttons);
-            }
-            sdl::HandleWindowEvent(e.window);
-            view.Draw(hover, pressed);
-            break;
-        case SDL_MOUSEMOTION:
-            sdl::LogicalPoint(e.motion.x, e.motion.y, &x, &y);
-            detail::SetCursorPosition(x, y);
-            if (int h = view.ButtonAt(x, y); h != hover) {
-                hover = h;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    *closed = true;
+                    return EscapeAnswer(buttons);
+                }
+                sdl::HandleWindowEvent(e.window);
                 view.Draw(hover, pressed);
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
-            pressed = view.ButtonAt(x, y);
-            view.Draw(hover, pressed);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
-            if (pressed >= 0 && view.ButtonAt(x, y) == pressed) return buttons[static_cast<size_t>(pressed)].answer;
-            pressed = -1;
-            view.Draw(hover, pressed);
-            break;
-        case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                return buttons.front().answer;
-            case SDLK_ESCAPE:
-                return EscapeAnswer(buttons);
-            case SDLK_y:
-                if (buttons.front().answer == IDYES) return IDYES;
                 break;
-            case SDLK_n:
-                if (buttons.back().answer == IDNO) return IDNO;
+            case SDL_MOUSEMOTION:
+                sdl::LogicalPoint(e.motion.x, e.motion.y, &x, &y);
+                detail::SetCursorPosition(x, y);
+                if (int h = view.ButtonAt(x, y); h != hover) {
+                    hover = h;
+                    view.Draw(hover, pressed);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
+                pressed = view.ButtonAt(x, y);
+                view.Draw(hover, pressed);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
+                if (pressed >= 0 && view.ButtonAt(x, y) == pressed) return buttons[static_cast<size_t>(pressed)].answer;
+                pressed = -1;
+                view.Draw(hover, pressed);
+                break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        return buttons.front().answer;
+                    case SDLK_ESCAPE:
+                        return EscapeAnswer(buttons);
+                    case SDLK_y:
+                        if (buttons.front().answer == IDYES) return IDYES;
+                        break;
+                    case SDLK_n:
+                        if (buttons.back().answer == IDNO) return IDNO;
+                        break;
+                    default:
+                        break;
+                }
                 break;
             default:
                 break;
-            }
-            break;
-        default:
-            break;
         }
     }
 }
@@ -236,15 +237,15 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     std::fprintf(stderr, "MessageBox \"%s\": %s\n", caption, text);
     std::vector<Button> buttons;
     switch (type & 0xF) {
-    case MB_YESNO:
-        buttons = {{"Yes", IDYES, {}}, {"No", IDNO, {}}};
-        break;
-    case MB_OKCANCEL:
-        buttons = {{"OK", IDOK, {}}, {"Cancel", IDCANCEL, {}}};
-        break;
-    default:
-        buttons = {{"OK", IDOK, {}}};
-        break;
+        case MB_YESNO:
+            buttons = {{"Yes", IDYES, {}}, {"No", IDNO, {}}};
+            break;
+        case MB_OKCANCEL:
+            buttons = {{"OK", IDOK, {}}, {"Cancel", IDCANCEL, {}}};
+            break;
+        default:
+            buttons = {{"OK", IDOK, {}}};
+            break;
     }
     if (!sdl::Window()) return FallbackBox(text, caption, buttons);
 

@@ -107,9 +107,13 @@ bool IrcPeer::WaitClosed(int timeoutMs) {
     std::string line;
     for (;;) {
         switch (ReadLine(line, RemainingMs(deadline))) {
-        case Read::kLine: pending_.push_back(line); break;
-        case Read::kClosed: return true;
-        case Read::kTimeout: return false;
+            case Read::kLine:
+                pending_.push_back(line);
+                break;
+            case Read::kClosed:
+                return true;
+            case Read::kTimeout:
+                return false;
         }
     }
 }
@@ -149,9 +153,13 @@ void AcceptJoin(IrcPeer& peer, const std::string& nick, const std::string& chann
 
 uint32_t ReflectOwnProperties(IrcPeer& peer, const std::string& nick) {
     const std::string source = ":" + nick + "!~" + nick + "@127.0.0.1 ";
-    const std::string question = peer.ExpectPrefix("PRIVMSG " + nick + " :\x01" "CSPROP\x01");
+    const std::string question = peer.ExpectPrefix("PRIVMSG " + nick +
+                                                   " :\x01"
+                                                   "CSPROP\x01");
     peer.Send(source + question);
-    const std::string answer = peer.ExpectPrefix("NOTICE " + nick + " :\x01" "CSPROP ");
+    const std::string answer = peer.ExpectPrefix("NOTICE " + nick +
+                                                 " :\x01"
+                                                 "CSPROP ");
     peer.Send(source + answer);
     const size_t digits = answer.find("CSPROP ") + 7;
     return uint32_t(std::stoul(answer.substr(digits, answer.size() - digits - 1)));
@@ -176,6 +184,8 @@ std::string Base64(const std::string& bytes) {
 }
 
 std::string DataLine(const std::string& from, const std::string& target, const std::string& data) {
-    return ":" + from + "!~" + from + "@127.0.0.1 PRIVMSG " + target + " :\x01" "CSDATA " +
+    return ":" + from + "!~" + from + "@127.0.0.1 PRIVMSG " + target +
+           " :\x01"
+           "CSDATA " +
            std::to_string(data.size()) + " " + Base64(data) + "\x01";
 }

@@ -63,7 +63,9 @@ bool NgircdServer::StartOnce(const std::string& folder, int attempt) {
                              "Info = Parlix test server\n"
                              "AdminInfo1 = Parlix tests\nAdminInfo2 = loopback\nAdminEMail = tests@parlix.test\n"
                              "Listen = 127.0.0.1\n"
-                             "Ports = " << port_ << "\n"
+                             "Ports = "
+                          << port_
+                          << "\n"
                              "MotdPhrase = Parlix test server\n"
                              "[Limits]\n"
                              "MaxConnectionsIP = 0\n"

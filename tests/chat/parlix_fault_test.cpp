@@ -39,8 +39,13 @@ protected:
 
     // alice asks the member for its user id; the member answers id.
     static void Answer(IrcPeer& peer, const std::string& nick, uint32_t id) {
-        peer.ExpectPrefix("PRIVMSG " + nick + " :\x01" "CSPROP\x01");
-        peer.Send(":" + nick + "!~" + nick + "@127.0.0.1 NOTICE alice :\x01" "CSPROP " + std::to_string(id) + "\x01");
+        peer.ExpectPrefix("PRIVMSG " + nick +
+                          " :\x01"
+                          "CSPROP\x01");
+        peer.Send(":" + nick + "!~" + nick +
+                  "@127.0.0.1 NOTICE alice :\x01"
+                  "CSPROP " +
+                  std::to_string(id) + "\x01");
     }
 
     static std::string From(const std::string& nick) { return ":" + nick + "!~" + nick + "@127.0.0.1 "; }
@@ -126,7 +131,9 @@ TEST_F(ParlixFaults, AMemberLeavingBeforeItsIdLeavesNothingBehind) {
     ASSERT_TRUE(peer);
     // bob fills the queue of held data to its bound, then leaves unknown.
     peer->Send(From("bob") + "JOIN :" + kChannel);
-    peer->ExpectPrefix("PRIVMSG bob :\x01" "CSPROP\x01");
+    peer->ExpectPrefix(
+        "PRIVMSG bob :\x01"
+        "CSPROP\x01");
     for (int i = 0; i < 256; ++i) peer->Send(DataLine("bob", kChannel, "old " + std::to_string(i)));
     peer->Send(From("bob") + "QUIT :gone");
 
@@ -219,8 +226,12 @@ TEST_F(ParlixFaults, SendingChecksItsArgumentsInASession) {
     // even with the longest prefix the server may put in front.
     const std::string full(CHATSOCK_MAX_DATA, 'y');
     ASSERT_EQ(plx_.UserSendData(1, &bob, full.data(), uint32_t(full.size()), 0), PLX_OK);
-    const std::string firstHead = "PRIVMSG bob :\x01" "CSDATA 8192 ";
-    const std::string moreHead = "PRIVMSG bob :\x01" "CSMORE ";
+    const std::string firstHead =
+        "PRIVMSG bob :\x01"
+        "CSDATA 8192 ";
+    const std::string moreHead =
+        "PRIVMSG bob :\x01"
+        "CSMORE ";
     const size_t relayedPrefix = 1 + 5 + 1 + 6 + 1 + 63 + 1;  // ":alice!~alice@<63-byte host> "
     std::string line = peer->ExpectPrefix(firstHead);
     size_t decoded = DecodedSize(line.substr(firstHead.size(), line.size() - firstHead.size() - 1));
@@ -243,7 +254,9 @@ TEST_F(ParlixFaults, MembersCannotClaimTakenOrEmptyIdsNorStrangersSpeak) {
     peer->Send(DataLine("carol", kChannel, "as if from bob"));
     peer->Send(DataLine("zed", kChannel, "from zed"));
     peer->Send(DataLine("mallory", kChannel, "not a member"));
-    peer->Send(From("mallory") + "NOTICE alice :\x01" "CSPROP 5\x01");
+    peer->Send(From("mallory") +
+               "NOTICE alice :\x01"
+               "CSPROP 5\x01");
     peer->Send(From("carol") + "QUIT :bye");
     peer->Send(From("zed") + "QUIT :bye");
     peer->Send(DataLine("bob", kChannel, "end"));
@@ -253,7 +266,9 @@ TEST_F(ParlixFaults, MembersCannotClaimTakenOrEmptyIdsNorStrangersSpeak) {
 
     const uint32_t bob = 77;
     ASSERT_EQ(plx_.UserSendData(1, &bob, "hi", 2, 0), PLX_OK);
-    peer->ExpectPrefix("PRIVMSG bob :\x01" "CSDATA 2 ");
+    peer->ExpectPrefix(
+        "PRIVMSG bob :\x01"
+        "CSDATA 2 ");
 }
 
 struct ServerEnd {

@@ -65,7 +65,10 @@ protected:
     }
 
     static std::string SentData(const std::string& target, const std::string& data) {
-        return "PRIVMSG " + target + " :\x01" "CSDATA " + std::to_string(data.size()) + " " + Base64(data) + "\x01";
+        return "PRIVMSG " + target +
+               " :\x01"
+               "CSDATA " +
+               std::to_string(data.size()) + " " + Base64(data) + "\x01";
     }
 
     TempDir dir_;
@@ -93,8 +96,8 @@ TEST_F(ParlixOnNgircd, EachLoginPostsOneBlockAndChannelDataArrivesWhole) {
 
     const size_t kOneLine = 200;  // fits one IRC line
     const size_t kSplit = 1000;   // needs several
-    for (const std::string& data : {std::string(), std::string(1, '\0'), Binary(kOneLine, 1), Binary(kSplit, 2),
-                                    Binary(CHATSOCK_MAX_DATA, 3)}) {
+    for (const std::string& data :
+         {std::string(), std::string(1, '\0'), Binary(kOneLine, 1), Binary(kSplit, 2), Binary(CHATSOCK_MAX_DATA, 3)}) {
         ASSERT_EQ(a->ChanSendData(data.data(), uint32_t(data.size()), 0), PLX_OK) << data.size();
         ExpectWholeData(b->WaitForData(ida, data), ida, data);
         ExpectWholeData(c->WaitForData(ida, data), ida, data);
@@ -171,10 +174,14 @@ TEST_F(ParlixOnNgircd, DataFromAMemberWhoseIdIsLateIsPostedOnceItComes) {
     a->JoinAndWait(Address(), "alice", "#late");
     auto bob = RawMember("bob", "#late");
     ASSERT_TRUE(bob);
-    bob->ExpectContaining("PRIVMSG bob :\x01" "CSPROP\x01");  // alice asks; bob keeps her waiting
+    bob->ExpectContaining(
+        "PRIVMSG bob :\x01"
+        "CSPROP\x01");  // alice asks; bob keeps her waiting
     bob->Send(SentData("#late", std::string("early\0news", 10)));
     bob->Send(SentData("alice", "whispered"));
-    bob->Send("NOTICE alice :\x01" "CSPROP 4242\x01");
+    bob->Send(
+        "NOTICE alice :\x01"
+        "CSPROP 4242\x01");
 
     ExpectWholeData(a->WaitForData(4242, std::string("early\0news", 10)), 4242, std::string("early\0news", 10));
     ExpectWholeData(a->WaitForData(4242, "whispered"), 4242, "whispered");
@@ -190,12 +197,18 @@ TEST_F(ParlixOnNgircd, DisconnectEndsTheThreadsAndFreesEveryBlock) {
     // bob never says who he is: his data waits in alice's queue until she goes.
     auto bob = RawMember("bob", "#end");
     ASSERT_TRUE(bob);
-    bob->ExpectContaining("PRIVMSG bob :\x01" "CSPROP\x01");
+    bob->ExpectContaining(
+        "PRIVMSG bob :\x01"
+        "CSPROP\x01");
     bob->Send(SentData("#end", Binary(300, 5)));  // one line: a raw client sends no pieces
     bob->Send(SentData("alice", "held"));
     // alice answers a question only after reading what came before it.
-    bob->Send("PRIVMSG alice :\x01" "CSPROP\x01");
-    const std::string answer = bob->ExpectContaining("NOTICE bob :\x01" "CSPROP ");
+    bob->Send(
+        "PRIVMSG alice :\x01"
+        "CSPROP\x01");
+    const std::string answer = bob->ExpectContaining(
+        "NOTICE bob :\x01"
+        "CSPROP ");
     EXPECT_NE(answer.find(std::to_string(ida)), std::string::npos);
 
     EXPECT_EQ(a->Disconnect(), PLX_OK);

@@ -116,22 +116,22 @@ TEST_F(DemoArchive, HoldsEveryInterfaceSetWithTheFramesTheScreensDraw) {
         uint32_t frames;  // the least the screens need
     };
     const Case cases[] = {
-        {"mouse.s16", 85},      // pointer, combat 1-8, wait 9-16, numbers 17-32, races 33-56, 60, marker 77-84
-        {"yesno.s16", 1},       {kThaumerFxFile, 144},  // 12 powers x 12 frames
-        {"hitfx.s16", 88},      // 11 hit effects x 8 frames
-        {"gemglow.s16", 30},    // 6 gems x 5 frames
-        {"victory.s16", 1},     {"splate.s16", 24},     // 4 players x 6 frames
-        {"badges.s16", 39},     // button numbers 160..174 with pressed +12 and greyed +24
-        {"hilite.s16", 2},      {"fileopt.s16", 1},     {"briefbtn.s16", 106},  // loops 14..93, flashes 94..105
-        {"textblok.s16", 1},    {"start.s16", 1},       {"bannerch.s16", 1},    {"campaign.s16", 2},
-        {"brief.s16", 1},       {"manage.s16", 9},      // button numbers 4..12
-        {"stats.s16", 30},      // button numbers 13..42
-        {"banners.s16", 88},    // 64 + 8 x 3 banners
-        {"pedia.s16", 1},       {"gameopt.s16", 13},    // button numbers 135..147
-        {"barbase.s16", 3},     // button numbers 149..151
-        {"viewunit.s16", 6},    // button numbers 153..158
-        {"mapopen.s16", 6},     {"kstbtns.s16", 956},   // 239 buttons x 4 states
-        {"thumbs.s16", 24},     {"anim11.s16", 8},      {"loadsave.s16", 1},    {"psyicon.s16", 12},
+        {"mouse.s16", 85},  // pointer, combat 1-8, wait 9-16, numbers 17-32, races 33-56, 60, marker 77-84
+        {"yesno.s16", 1},    {kThaumerFxFile, 144},  // 12 powers x 12 frames
+        {"hitfx.s16", 88},                           // 11 hit effects x 8 frames
+        {"gemglow.s16", 30},                         // 6 gems x 5 frames
+        {"victory.s16", 1},  {"splate.s16", 24},     // 4 players x 6 frames
+        {"badges.s16", 39},                          // button numbers 160..174 with pressed +12 and greyed +24
+        {"hilite.s16", 2},   {"fileopt.s16", 1},    {"briefbtn.s16", 106},  // loops 14..93, flashes 94..105
+        {"textblok.s16", 1}, {"start.s16", 1},      {"bannerch.s16", 1},   {"campaign.s16", 2},
+        {"brief.s16", 1},    {"manage.s16", 9},     // button numbers 4..12
+        {"stats.s16", 30},                          // button numbers 13..42
+        {"banners.s16", 88},                        // 64 + 8 x 3 banners
+        {"pedia.s16", 1},    {"gameopt.s16", 13},   // button numbers 135..147
+        {"barbase.s16", 3},                         // button numbers 149..151
+        {"viewunit.s16", 6},                        // button numbers 153..158
+        {"mapopen.s16", 6},  {"kstbtns.s16", 956},  // 239 buttons x 4 states
+        {"thumbs.s16", 24},  {"anim11.s16", 8},     {"loadsave.s16", 1},   {"psyicon.s16", 12},
     };
     for (const Case& c : cases) {
         ShapeTable* t = LoadAll(c.name);
@@ -340,9 +340,9 @@ TEST_F(DemoFolder, InterfaceTextFormatsTakeTheirArguments) {
         const char* conversions;
     };
     const Case cases[] = {
-        {5, "s"},   {6, "s"},   {67, "s"},  {68, "d"},  {257, "d"}, {258, "s"}, {259, "d"}, {260, "d"},
-        {308, ""},  {352, ""},  {353, ""},  {355, "s"}, {356, "d"}, {360, "dd"}, {372, "sdd"}, {375, "s"},
-        {376, "d"}, {406, ""},  {407, "sdd"},
+        {5, "s"},     {6, "s"},   {67, "s"},  {68, "d"}, {257, "d"},   {258, "s"}, {259, "d"},
+        {260, "d"},   {308, ""},  {352, ""},  {353, ""}, {355, "s"},   {356, "d"}, {360, "dd"},
+        {372, "sdd"}, {375, "s"}, {376, "d"}, {406, ""}, {407, "sdd"},
     };
     for (const Case& c : cases) {
         // Every argument the screens pass is used, and no other.

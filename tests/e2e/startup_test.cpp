@@ -5,10 +5,10 @@
 #include "foundation/debug.h"
 #include "foundation/draw_targets.h"
 #include "foundation/fast_file.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
 #include "foundation/memory.h"
 #include "foundation/settings.h"
-#include "foundation/startup.h"
 #include "foundation/text_tables.h"
 #include "net/multiplayer_setup.h"
 #include "net/session.h"
@@ -31,9 +31,7 @@ namespace {
 
 std::vector<std::string> gLog;
 
-void CaptureLog(int32_t channel, const char* text) {
-    gLog.push_back(std::to_string(channel) + ":" + text);
-}
+void CaptureLog(int32_t channel, const char* text) { gLog.push_back(std::to_string(channel) + ":" + text); }
 
 std::vector<int> StepsRun() {
     std::vector<int> steps;
@@ -161,8 +159,8 @@ TEST_F(StartupTest, DisplayFailuresEndWithTheDisplayResult) {
         int lastStep;
     };
     const Case cases[] = {
-        {"DirectDrawCreate", 1, 15},     {"SetCooperativeLevel", 1, 16}, {"QueryInterface2", 1, 17},
-        {"SetDisplayMode", 1, 18},       {"CreateSurface", 1, 19},       {"CreateSurface", 2, 21},
+        {"DirectDrawCreate", 1, 15}, {"SetCooperativeLevel", 1, 16}, {"QueryInterface2", 1, 17},
+        {"SetDisplayMode", 1, 18},   {"CreateSurface", 1, 19},       {"CreateSurface", 2, 21},
         {"CreateSurface", 5, 21},
     };
     for (const Case& c : cases) {

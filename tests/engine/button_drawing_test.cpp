@@ -14,7 +14,7 @@
 #include "engine/game_modes.h"
 #include "engine/page_output.h"
 #include "engine/shape_drawing.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/popup_messages.h"
 #include "foundation/text_draw.h"
 #include "foundation/text_tables.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 
 namespace {
 

@@ -65,8 +65,7 @@ void PointerTo(int x, int y) {
     plat::headless::MoveMouse(x, y);
     MSG msg;
     while (!plat::headless::ScriptDone()) plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
-    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
 // Waits (real time) for the cursor thread to get somewhere.
@@ -326,8 +325,8 @@ TEST_P(CursorMoveTable, SmallMovesGoThroughTheWorkSurfaceLargerOnesHideAndShow) 
 }
 
 const MoveCase kMoveCases[] = {
-    {"Right64", 64, 0, true},  {"Right65", 65, 0, false}, {"Left64", -64, 0, true}, {"Down54", 0, 54, true},
-    {"Down55", 0, 55, false},  {"Up54Left64", -64, -54, true},
+    {"Right64", 64, 0, true}, {"Right65", 65, 0, false}, {"Left64", -64, 0, true},
+    {"Down54", 0, 54, true},  {"Down55", 0, 55, false},  {"Up54Left64", -64, -54, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CursorMoveTable, ::testing::ValuesIn(kMoveCases),

@@ -6,7 +6,7 @@
 #include "engine/page_output.h"
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "platform/surface.h"
 #include "tests/support/test_display.h"
@@ -36,7 +36,6 @@ private:
     std::vector<plat::Surface*> surfaces_;
     std::vector<ShapeTable*> tables_;
 };
-
 
 void FillPixels(plat::Surface* surface, const std::function<uint16_t(int, int)>& pixel);
 uint16_t PixelAt(plat::Surface* surface, int x, int y);

@@ -9,10 +9,9 @@
 #include "engine/game_modes.h"
 #include "engine/map_view.h"
 #include "engine/page_output.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "foundation/paths.h"
 #include "foundation/pending_calls.h"
-#include "foundation/startup.h"
 #include "net/multiplayer_setup.h"
 #include "net/multiplayer_start.h"
 #include "net/save_load_screen.h"
@@ -182,10 +181,23 @@ const RoutineCase kDrawCases[] = {
     {GAME_CUSTOMIZE_SKILLS, DrawCustomizeScreen},
     {GAME_CUSTOMIZE_MUTATIONS, DrawCustomizeScreen},
 };
-const int32_t kBattleScreenDrawModes[] = {GAME_NONE, GAME_DEPLOY_VIEW, GAME_MAIN, GAME_POPUP_MENU,
-                                          GAME_CAMPAIGN_CONTINUE, GAME_DEPLOY_UNITS, GAME_SMACKER_MOVIE, 27,
-                                          GAME_MANEUVER_TARGET, GAME_POWER_TARGET, GAME_EDIT_DEPLOY,
-                                          GAME_PLACE_UNITS, GAME_INTRO_MOVIE, GAME_BINK_MOVIE, GAME_START_DEMO, -3, 55};
+const int32_t kBattleScreenDrawModes[] = {GAME_NONE,
+                                          GAME_DEPLOY_VIEW,
+                                          GAME_MAIN,
+                                          GAME_POPUP_MENU,
+                                          GAME_CAMPAIGN_CONTINUE,
+                                          GAME_DEPLOY_UNITS,
+                                          GAME_SMACKER_MOVIE,
+                                          27,
+                                          GAME_MANEUVER_TARGET,
+                                          GAME_POWER_TARGET,
+                                          GAME_EDIT_DEPLOY,
+                                          GAME_PLACE_UNITS,
+                                          GAME_INTRO_MOVIE,
+                                          GAME_BINK_MOVIE,
+                                          GAME_START_DEMO,
+                                          -3,
+                                          55};
 
 // Esc actions that are a screen's own routine; nullptr: Esc does nothing.
 const RoutineCase kEscapeCases[] = {
@@ -215,8 +227,8 @@ const RoutineCase kEscapeCases[] = {
     {GAME_DEPLOY_INFO, FullScreenButton},
 };
 // Modes where Esc does nothing, besides 0 and 9 above.
-const int32_t kEscapeIgnoredModes[] = {22, 23, 24, 25, 27, 28, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                       41, 42, 43, 44, 45, 46, 47, 49, 50, 51, 52, 53, 54};
+const int32_t kEscapeIgnoredModes[] = {22, 23, 24, 25, 27, 28, 32, 33, 34, 35, 36, 37, 38, 39,
+                                       40, 41, 42, 43, 44, 45, 46, 47, 49, 50, 51, 52, 53, 54};
 
 TEST_F(GameModes, SwitchesNameTheScreensOwnRoutines) {
     for (const RoutineCase& c : kEnterCases) EXPECT_EQ(GetGameModeRoutines(c.mode).enter, c.routine) << c.mode;
@@ -232,9 +244,9 @@ TEST_F(GameModes, ModesWithoutADrawRoutineDrawTheBattleScreen) {
         EXPECT_EQ(Routines(), std::vector<std::string>{"DrawMainScreen"}) << mode;
     }
     // Editor screens whose draw routines answer a value.
-    const std::pair<int32_t, const char*> editors[] = {
-        {GAME_HEX_EDIT, "DrawHexEditScreen"}, {GAME_SCENARIO_EDIT, "DrawScenEditScreen"},
-        {GAME_MAP_EDIT, "DrawMapEditScreen"}};
+    const std::pair<int32_t, const char*> editors[] = {{GAME_HEX_EDIT, "DrawHexEditScreen"},
+                                                       {GAME_SCENARIO_EDIT, "DrawScenEditScreen"},
+                                                       {GAME_MAP_EDIT, "DrawMapEditScreen"}};
     for (const auto& [mode, routine] : editors) {
         gCalls.clear();
         DrawGameModeScreen(mode);
@@ -349,8 +361,8 @@ ButtonRecord gScreenTable[2] = {
 struct OverlayCase {
     int32_t overlay;
     int32_t previous;
-    const char* screen;     // the draw routine of the screen underneath
-    bool screensOwnTable;   // the screen underneath draws with its own table current
+    const char* screen;    // the draw routine of the screen underneath
+    bool screensOwnTable;  // the screen underneath draws with its own table current
 };
 
 TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
@@ -448,7 +460,7 @@ TEST_F(GameModes, ArrowsScrollTheBattleMapWithinThePicture) {
         WORD command;
         int16_t width, height;  // the map picture
         int16_t zoomOut;
-        int16_t x, y;           // view origin before
+        int16_t x, y;  // view origin before
         int16_t expectedX, expectedY;
         uint8_t dirty;
     };

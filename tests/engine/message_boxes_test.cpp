@@ -8,7 +8,7 @@
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
 #include "foundation/shape_tables.h"
-#include "foundation/startup.h"
+#include "foundation/program.h"
 #include "foundation/text_draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"

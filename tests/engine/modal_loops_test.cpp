@@ -8,7 +8,7 @@
 #include "engine/game_modes.h"
 #include "engine/modal_loops.h"
 #include "foundation/memory.h"
-#include "foundation/startup.h"
+#include "foundation/program.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -126,7 +126,11 @@ TEST_F(ModalLoopTest, TextEntryTakesRefusesAndCutsWhatIsTyped) {
     };
     const std::string longName(300, 'n');
     const Case cases[] = {
-        {"the 13th character of 12 is ignored", 12, 0, "", [] { Type("abcdefghijklm"); hl::Press(VK_RETURN); },
+        {"the 13th character of 12 is ignored", 12, 0, "",
+         [] {
+             Type("abcdefghijklm");
+             hl::Press(VK_RETURN);
+         },
          "abcdefghijkl", 0},
         {"Backspace on an empty text does nothing", 12, 0, "",
          [] {
@@ -141,11 +145,30 @@ TEST_F(ModalLoopTest, TextEntryTakesRefusesAndCutsWhatIsTyped) {
              hl::Press(VK_RETURN);
          },
          "nam", 0},
-        {"Esc keeps the typed text", 12, 0, "", [] { Type("half"); hl::Press(VK_ESCAPE); }, "half", 1},
-        {"letters, digits and _ only", 20, 1, "", [] { Type("a_1 -b.c"); hl::Press(VK_RETURN); }, "a_1bc", 0},
-        {"blanks and punctuation in free text", 20, 0, "", [] { Type("a b-c!"); hl::Press(VK_RETURN); }, "a b-c!", 0},
+        {"Esc keeps the typed text", 12, 0, "",
+         [] {
+             Type("half");
+             hl::Press(VK_ESCAPE);
+         },
+         "half", 1},
+        {"letters, digits and _ only", 20, 1, "",
+         [] {
+             Type("a_1 -b.c");
+             hl::Press(VK_RETURN);
+         },
+         "a_1bc", 0},
+        {"blanks and punctuation in free text", 20, 0, "",
+         [] {
+             Type("a b-c!");
+             hl::Press(VK_RETURN);
+         },
+         "a b-c!", 0},
         {"a limit beyond the buffer stops at 255", 1000, 0, "",
-         [longName] { Type(longName); hl::Press(VK_RETURN); }, std::string(255, 'n'), 0},
+         [longName] {
+             Type(longName);
+             hl::Press(VK_RETURN);
+         },
+         std::string(255, 'n'), 0},
         {"an initial text beyond the buffer is cut", 1000, 0, longName, [] { hl::Press(VK_RETURN); },
          std::string(255, 'n'), 0},
     };
@@ -176,10 +199,30 @@ TEST_F(ModalLoopTest, NumberEntryReplacesTheLastDigitClampsAndRaisesToTheMinimum
         int32_t expected;
     };
     const Case cases[] = {
-        {"2 replaces the 5", [] { Type("2"); hl::Press(VK_RETURN); }, 2},
-        {"2 then 9 is 29, clamped to 12", [] { Type("29"); hl::Press(VK_RETURN); }, 12},
-        {"below the minimum gives the minimum", [] { hl::Press(VK_BACK); hl::Press(VK_RETURN); }, 1},
-        {"letters are not digits", [] { Type("x"); hl::Press(VK_RETURN); }, 5},
+        {"2 replaces the 5",
+         [] {
+             Type("2");
+             hl::Press(VK_RETURN);
+         },
+         2},
+        {"2 then 9 is 29, clamped to 12",
+         [] {
+             Type("29");
+             hl::Press(VK_RETURN);
+         },
+         12},
+        {"below the minimum gives the minimum",
+         [] {
+             hl::Press(VK_BACK);
+             hl::Press(VK_RETURN);
+         },
+         1},
+        {"letters are not digits",
+         [] {
+             Type("x");
+             hl::Press(VK_RETURN);
+         },
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

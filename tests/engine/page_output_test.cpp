@@ -26,7 +26,10 @@ const DirtyCase kDirtyCases[] = {
     {"NegativeEdgesClampToZero", {{-5, -3, 10, 20}}, {{0, 0, 11, 21}}, 0},
     {"EdgesBeyondScreenClampTo799And599", {{790, 590, 900, 700}}, {{790, 590, 800, 600}}, 0},
     {"TouchingRectanglesMerge", {{0, 0, 9, 9}, {10, 0, 19, 9}}, {{0, 0, 20, 10}}, 0},
-    {"OverlapMergesIntoFirstFound", {{0, 0, 9, 9}, {50, 50, 59, 59}, {5, 5, 55, 55}}, {{0, 0, 56, 56}, {50, 50, 60, 60}}, 0},
+    {"OverlapMergesIntoFirstFound",
+     {{0, 0, 9, 9}, {50, 50, 59, 59}, {5, 5, 55, 55}},
+     {{0, 0, 56, 56}, {50, 50, 60, 60}},
+     0},
     {"GapKeepsRectanglesApart", {{0, 0, 9, 9}, {11, 0, 19, 9}}, {{0, 0, 10, 10}, {11, 0, 20, 10}}, 0},
     {"WholeScreenIsFullUpdate", {{0, 0, 799, 599}}, {{0, 0, 800, 600}}, 1},
     {"HalvesMergingToWholeScreenAreFullUpdate", {{0, 0, 799, 299}, {0, 300, 799, 599}}, {{0, 0, 800, 600}}, 1},
@@ -208,8 +211,8 @@ TEST_F(PageOutput, UpdateScreenDrawsNothingWhileTheWindowIsInactive) {
 }
 
 TEST_F(PageOutput, UpdateScreenFlipsClearsTheDirtyFlagAndKeepsTheOverlayTableCurrent) {
-    const int32_t modes[] = {GAME_MAIN, GAME_WAIT, GAME_MESSAGE_BOX, GAME_NOTICE, GAME_TEXT_INPUT, GAME_POPUP_TEXT,
-                             GAME_FILE_OPTIONS};
+    const int32_t modes[] = {GAME_MAIN,       GAME_WAIT,       GAME_MESSAGE_BOX, GAME_NOTICE,
+                             GAME_TEXT_INPUT, GAME_POPUP_TEXT, GAME_FILE_OPTIONS};
     for (int32_t mode : modes) {
         gGameMode = mode;
         gPrevGameMode = GAME_MAIN;

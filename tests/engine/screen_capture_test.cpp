@@ -3,7 +3,7 @@
 // procedure.
 #include "engine/game_modes.h"
 #include "engine/screen_capture.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "foundation/paths.h"
 #include "platform/headless.h"
 #include "tests/engine/display_fixture.h"
@@ -67,11 +67,11 @@ TEST_F(ScreenCapture, WritesNumberedBitmapsWithTheirHeaders) {
 
 TEST_F(ScreenCapture, StoresTheScreenBottomRowFirstInBlueGreenRed) {
     FillPixels(gBackSurface, [](int, int) { return uint16_t{0x0000}; });
-    gBackSurface->Pixels()[0] = 0xFFFF;                 // top-left: white
-    gBackSurface->Pixels()[799] = 0xF800;               // top-right: red
-    gBackSurface->Pixels()[599 * 800] = 0x07E0;         // bottom-left: green
-    gBackSurface->Pixels()[300 * 800 + 400] = 0x001F;   // blue
-    gBackSurface->Pixels()[300 * 800 + 401] = 0x8410;   // grey
+    gBackSurface->Pixels()[0] = 0xFFFF;                // top-left: white
+    gBackSurface->Pixels()[799] = 0xF800;              // top-right: red
+    gBackSurface->Pixels()[599 * 800] = 0x07E0;        // bottom-left: green
+    gBackSurface->Pixels()[300 * 800 + 400] = 0x001F;  // blue
+    gBackSurface->Pixels()[300 * 800 + 401] = 0x8410;  // grey
     CaptureScreen();
     const std::vector<uint8_t> file = folder_.Read("screen0.bmp");
     ASSERT_EQ(file.size(), 1440054u);
@@ -129,8 +129,8 @@ TEST_F(ScreenCapture, TheCounterStopsBeforeANegativeName) {
 
 TEST_F(ScreenCapture, F11CapturesOnlyInModesOfTheDefaultScreenProcedure) {
     // The modes with a window procedure of their own take no screenshot.
-    const int32_t modes[] = {GAME_TITLE, GAME_POPUP_MENU, GAME_WAIT, GAME_TEXT_INPUT, GAME_SMACKER_MOVIE,
-                             GAME_MAP_EDIT, GAME_BINK_MOVIE, GAME_MAIN};
+    const int32_t modes[] = {GAME_TITLE,         GAME_POPUP_MENU, GAME_WAIT,       GAME_TEXT_INPUT,
+                             GAME_SMACKER_MOVIE, GAME_MAP_EDIT,   GAME_BINK_MOVIE, GAME_MAIN};
     for (int32_t mode : modes) {
         gGameMode = mode;
         MainWndProc(nullptr, WM_KEYDOWN, VK_F11, 0);

@@ -288,9 +288,8 @@ protected:
         DisplayTest::SetUp();
         FillPixels(gBackSurface, [](int, int) { return kBackground; });
         // 30 x 5, each pixel its column + 1; the top-left pixel is transparent.
-        ShapeImage16 shape = RawShape(30, 5, [](int x, int y) {
-            return x == 0 && y == 0 ? kShapeTransparent565 : static_cast<uint16_t>(x + 1);
-        });
+        ShapeImage16 shape = RawShape(
+            30, 5, [](int x, int y) { return x == 0 && y == 0 ? kShapeTransparent565 : static_cast<uint16_t>(x + 1); });
         table_ = MakeTable({shape});
         FreeShape(&shape);
     }
@@ -361,8 +360,7 @@ protected:
         DisplayTest::SetUp();
         FillPixels(gBackSurface, [](int, int) { return kBack565; });
         // 8 x 6; column 0 transparent.
-        ShapeImage16 shape =
-            RawShape(8, 6, [](int x, int) { return x == 0 ? kShapeTransparent565 : kShape565; });
+        ShapeImage16 shape = RawShape(8, 6, [](int x, int) { return x == 0 ? kShapeTransparent565 : kShape565; });
         table_ = MakeTable({shape});
         FreeShape(&shape);
     }

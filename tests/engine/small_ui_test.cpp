@@ -5,7 +5,7 @@
 #include "engine/page_output.h"
 #include "engine/shape_drawing.h"
 #include "engine/small_ui.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "platform/headless.h"
 #include "tests/engine/display_fixture.h"
 
@@ -32,8 +32,20 @@ protected:
     void SetUp() override {
         gPreDraws.clear();
         table_[0] = {BTN_ENABLED, 0, 0, 9, 9, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-        table_[1] = {BTN_ENABLED | BTN_PRE_DRAW, 780, kTop, 799, kTop + 24, -1, -1, 0, RecordPreDraw, nullptr,
-                     nullptr, nullptr, nullptr, nullptr};
+        table_[1] = {BTN_ENABLED | BTN_PRE_DRAW,
+                     780,
+                     kTop,
+                     799,
+                     kTop + 24,
+                     -1,
+                     -1,
+                     0,
+                     RecordPreDraw,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     nullptr};
         table_[2] = {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
         SetButtonTable(table_);
         gLeftButtonDown = 0;
@@ -180,8 +192,8 @@ class FramesAndLines : public DisplayTest {};
 TEST_F(FramesAndLines, FrameRectDrawsAClosedBlackOutlineAndMarksItDirty) {
     FillPixels(gBackSurface, [](int, int) { return uint16_t{0xFFFF}; });
     DrawFrameRect(&gScreenTarget, 10, 20, 50, 40, 0);
-    const std::pair<int, int> outline[] = {{10, 20}, {30, 20}, {50, 20}, {50, 30}, {50, 40},
-                                           {30, 40}, {10, 40}, {10, 30}};
+    const std::pair<int, int> outline[] = {{10, 20}, {30, 20}, {50, 20}, {50, 30},
+                                           {50, 40}, {30, 40}, {10, 40}, {10, 30}};
     for (auto [x, y] : outline) EXPECT_EQ(PixelAt(gBackSurface, x, y), 0x0000) << x << "," << y;
     const std::pair<int, int> untouched[] = {{30, 30}, {9, 20}, {51, 20}, {51, 40}, {10, 41}, {10, 19}};
     for (auto [x, y] : untouched) EXPECT_EQ(PixelAt(gBackSurface, x, y), 0xFFFF) << x << "," << y;

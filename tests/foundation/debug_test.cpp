@@ -2,7 +2,7 @@
 // "Debug Message" box and the log sink.
 #include "engine/small_ui.h"
 #include "foundation/debug.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/memory.h"
 #include "platform/headless.h"
 #include "platform/surface.h"

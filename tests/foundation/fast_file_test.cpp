@@ -34,9 +34,15 @@ TEST_F(FastFileTest, NamesAreFoundWithoutRegardToCase) {
         int32_t size;
     };
     const Case cases[] = {
-        {"alpha.s16", true, 4},      {"ALPHA.S16", true, 4},       {"Beta.S16", true, 10},
-        {"gamma.DAT", true, 6},      {"twelve_chars", true, 3},    {"twelve_chars1", false, 0},
-        {"alpha.s16.s16.s", false, 0}, {"delta.s16", false, 0},    {"", false, 0},
+        {"alpha.s16", true, 4},
+        {"ALPHA.S16", true, 4},
+        {"Beta.S16", true, 10},
+        {"gamma.DAT", true, 6},
+        {"twelve_chars", true, 3},
+        {"twelve_chars1", false, 0},
+        {"alpha.s16.s16.s", false, 0},
+        {"delta.s16", false, 0},
+        {"", false, 0},
         {"~end", false, 0},
     };
     for (const Case& c : cases) {
@@ -95,8 +101,8 @@ TEST_F(FastFileTest, SeeksAndReadsStayInsideTheMember) {
         int32_t to;  // position after
     };
     const Seek seeks[] = {
-        {0, 9, 0, 1, 9},   {0, 10, 0, 0, 0},  {0, -1, 0, 0, 0}, {5, 4, 1, 1, 9},  {5, 5, 1, 0, 5},
-        {5, -5, 1, 1, 0},  {5, -6, 1, 0, 5},  {0, 9, 2, 1, 1},  {0, 10, 2, 0, 0}, {3, 1, 7, 0, 3},
+        {0, 9, 0, 1, 9},  {0, 10, 0, 0, 0}, {0, -1, 0, 0, 0}, {5, 4, 1, 1, 9},  {5, 5, 1, 0, 5},
+        {5, -5, 1, 1, 0}, {5, -6, 1, 0, 5}, {0, 9, 2, 1, 1},  {0, 10, 2, 0, 0}, {3, 1, 7, 0, 3},
     };
     for (const Seek& s : seeks) {
         ASSERT_EQ(SeekFastFileEntry(h, s.from, 0), 1);

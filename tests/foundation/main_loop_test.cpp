@@ -5,7 +5,7 @@
 #include "engine/game_modes.h"
 #include "engine/map_view.h"
 #include "engine/page_output.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "screens/battle_screen.h"
 #include "screens/title_screen.h"
 #include "world/animation.h"

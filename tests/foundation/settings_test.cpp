@@ -1,6 +1,6 @@
 // The settings file "kst.int": defaults, the round trip, short files and
 // name lengths the name buffer cannot take.
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "net/multiplayer_setup.h"
@@ -124,7 +124,7 @@ TEST_F(SettingsTest, NameLengthsTheNameCannotTakeAreRefused) {
     };
     const std::string longest(259, 'k');
     const Case cases[] = {
-        {0, 0, "Kestra Player"},   {-1, 0, "Kestra Player"},  {261, 0, "Kestra Player"},
+        {0, 0, "Kestra Player"},     {-1, 0, "Kestra Player"},  {261, 0, "Kestra Player"},
         {30000, 0, "Kestra Player"}, {260, 1, longest.c_str()}, {1, 1, ""},
     };
     for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(SettingsTest, NameLengthsTheNameCannotTakeAreRefused) {
 
 TEST_F(SettingsTest, StoredNamesAndVolumesAreKeptInRange) {
     std::vector<uint8_t> bytes = FileWithName(6, "Vesker");  // no NUL of its own
-    bytes[0] = 0xF4;  // music 500
+    bytes[0] = 0xF4;                                         // music 500
     bytes[1] = 0x01;
     bytes[2] = 0xFF;  // sound 65535
     bytes[3] = 0xFF;

@@ -31,9 +31,7 @@ int FatalExitCode(F&& call) {
     return -1;
 }
 
-uint16_t PixelOf(ShapeEntry* entry, int x, int y) {
-    return entry->surface->Pixels()[y * entry->surface->Width() + x];
-}
+uint16_t PixelOf(ShapeEntry* entry, int x, int y) { return entry->surface->Pixels()[y * entry->surface->Width() + x]; }
 
 class ShapeTableTest : public ::testing::Test {
 protected:
@@ -48,7 +46,8 @@ protected:
 };
 
 TEST_F(ShapeTableTest, OpeningASetReadsOnlyItsHeaders) {
-    std::vector<uint8_t> set = ShapeSetBytes({RawFrame(2, 3, kRed, -5, 7), CodedFrame(10, 10, kBlue), RawFrame(1, 1, kRed)});
+    std::vector<uint8_t> set =
+        ShapeSetBytes({RawFrame(2, 3, kRed, -5, 7), CodedFrame(10, 10, kBlue), RawFrame(1, 1, kRed)});
     PutLE32(&set, 4 + 32 * 1 + 16, 12345);  // the headers' own data offsets are not used
     OpenArchive({{"three.s16", set}});
     const uint32_t before = gMemInUse;
@@ -198,7 +197,7 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
     TestShape pastMember = RawFrame(2, 2, kRed);
     pastMember.dataSize = 9;  // the block would end past the member
     TestShape tooManyPixels = CodedFrame(10, 10, kRed);
-    tooManyPixels.height = 1000;  // 10,000 pixels from one 3-byte record
+    tooManyPixels.height = 1000;                    // 10,000 pixels from one 3-byte record
     TestShape tooWide = CodedFrame(5000, 1, kRed);  // a sound block, but wider than any shape
     std::vector<uint8_t> headersPastMember = ShapeSetBytes({RawFrame(1, 1, kRed)});
     PutLE32(&headersPastMember, 0, 5);
@@ -242,14 +241,15 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
 }
 
 TEST_F(ShapeTableTest, TheInterfaceSetsOpenLazilyAndTheCursorWhole) {
-    const char* files[] = {"mouse.s16",    "yesno.s16",   kThaumerFxFile, "hitfx.s16",    "gemglow.s16",
-                           "victory.s16",  "splate.s16",  "badges.s16",   "hilite.s16",   "fileopt.s16",
-                           "briefbtn.s16", "textblok.s16", "start.s16",   "bannerch.s16", "campaign.s16",
-                           "brief.s16",    "manage.s16",  "stats.s16",    "banners.s16",  "pedia.s16",
-                           "gameopt.s16",  "barbase.s16", "viewunit.s16", "mapopen.s16",  "kstbtns.s16",
-                           "thumbs.s16",   "anim11.s16",  "loadsave.s16", "psyicon.s16"};
+    const char* files[] = {"mouse.s16",    "yesno.s16",    kThaumerFxFile, "hitfx.s16",    "gemglow.s16",
+                           "victory.s16",  "splate.s16",   "badges.s16",   "hilite.s16",   "fileopt.s16",
+                           "briefbtn.s16", "textblok.s16", "start.s16",    "bannerch.s16", "campaign.s16",
+                           "brief.s16",    "manage.s16",   "stats.s16",    "banners.s16",  "pedia.s16",
+                           "gameopt.s16",  "barbase.s16",  "viewunit.s16", "mapopen.s16",  "kstbtns.s16",
+                           "thumbs.s16",   "anim11.s16",   "loadsave.s16", "psyicon.s16"};
     ArchiveMembers members;
-    for (const char* file : files) members.push_back({file, ShapeSetBytes({RawFrame(2, 2, kRed), RawFrame(2, 2, kBlue)})});
+    for (const char* file : files)
+        members.push_back({file, ShapeSetBytes({RawFrame(2, 2, kRed), RawFrame(2, 2, kBlue)})});
     OpenArchive(members);
     LoadInterfaceShapes();
     EXPECT_EQ(gMapAnimShapes[10].count, 2u);

@@ -5,7 +5,7 @@
 #include "engine/page_output.h"
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"
 #include "platform/headless.h"
@@ -270,7 +270,7 @@ TEST_F(TextDrawTest, ColourIndexesGiveTheTableColourInBothPixelFormats) {
         uint16_t pixel555;
     };
     const Case cases[] = {
-        {10, 0x0000, 0x0000}, {9, 0xFFFF, 0x7FFF}, {2, 0xF800, 0x7C00},
+        {10, 0x0000, 0x0000},  {9, 0xFFFF, 0x7FFF},    {2, 0xF800, 0x7C00},
         {0, zero565, zero555}, {18, zero565, zero555}, {-1, zero565, zero555},
     };
     SelectTextColor(4);

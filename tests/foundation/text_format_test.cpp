@@ -12,19 +12,14 @@ TEST(FormatTakes, ChecksConversionsAgainstTheArguments) {
         bool takes;
     };
     const Case cases[] = {
-        {"plain text", "", true},
-        {"plain text", "s", true},  // an argument left unused is harmless
-        {"100%% sure", "", true},
-        {"Player %d resyncs", "d", true},
-        {"%d of %d", "dd", true},
-        {"%5.2d and %-10s", "ds", true},
-        {"%x %u %i", "ddd", true},
-        {"%s and %d", "ds", false},  // wrong order
-        {"%d %d", "d", false},       // more than passed
-        {"%n", "d", false},          // writes through an argument
-        {"%*d", "dd", false},        // width from an argument
-        {"%f", "d", false},
-        {"%ld", "d", false},
+        {"plain text", "", true},   {"plain text", "s", true},  // an argument left unused is harmless
+        {"100%% sure", "", true},   {"Player %d resyncs", "d", true},
+        {"%d of %d", "dd", true},   {"%5.2d and %-10s", "ds", true},
+        {"%x %u %i", "ddd", true},  {"%s and %d", "ds", false},  // wrong order
+        {"%d %d", "d", false},                                   // more than passed
+        {"%n", "d", false},                                      // writes through an argument
+        {"%*d", "dd", false},                                    // width from an argument
+        {"%f", "d", false},         {"%ld", "d", false},
         {"trailing %", "s", false},
     };
     for (const Case& c : cases) {

@@ -41,7 +41,9 @@ TEST_F(TextTableTest, EntriesAreRunsOfPrintableBytes) {
         V entries;  // slots 0 .. size - 1; the slot after is empty
     };
     const Case cases[] = {
-        {"line ends and blank lines", "first line\r\n\r\n\r\nsecond  line\r\nthird", {"first line", "second  line", "third"}},
+        {"line ends and blank lines",
+         "first line\r\n\r\n\r\nsecond  line\r\nthird",
+         {"first line", "second  line", "third"}},
         {"line feeds alone", "\n\none\ntwo\n", {"one", "two"}},
         {"a tab splits a line", "left\tright\r\n", {"left", "right"}},
         {"bytes from 0x80 split", "caf\xe9 au lait\x7fnoir", {"caf", " au lait", "noir"}},
@@ -216,8 +218,7 @@ TEST_F(TextTableTest, EquipmentNamesReloadAndWriteSectionZero) {
     const std::string written = folder_.File("out.txt");
     WriteEquipmentNameText(written.c_str());
     const std::vector<uint8_t> bytes = folder_.Read("out.txt");
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "unit 0\r\n \r\nunit 2\r\n")
-        << "a missing name keeps its line";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "unit 0\r\n \r\nunit 2\r\n") << "a missing name keeps its line";
     EXPECT_EQ(LoadEquipmentNameText(written.c_str()), 1);
     EXPECT_EQ(gEquipNameCount, 3);
     EXPECT_STREQ(gGlobalText[0][2], "unit 2");

@@ -6,7 +6,7 @@
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "foundation/draw_targets.h"
-#include "foundation/main_loop.h"
+#include "foundation/program.h"
 #include "net/session.h"
 #include "platform/headless.h"
 #include "platform/surface.h"

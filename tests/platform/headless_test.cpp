@@ -133,7 +133,8 @@ TEST(Dialogs, ListControlsKeepTheirItemsAndSelection) {
     char text[16] = {};
     EXPECT_EQ(plat::SendDlgItemMessage(dialog, kList, plat::CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text)), 5);
     EXPECT_STREQ(text, "map 3");
-    EXPECT_EQ(plat::SendDlgItemMessage(dialog, kList, plat::CB_GETLBTEXT, 7, reinterpret_cast<LPARAM>(text)), plat::CB_ERR);
+    EXPECT_EQ(plat::SendDlgItemMessage(dialog, kList, plat::CB_GETLBTEXT, 7, reinterpret_cast<LPARAM>(text)),
+              plat::CB_ERR);
     EXPECT_EQ(plat::SendDlgItemMessage(dialog, kList, plat::CB_SETCURSEL, static_cast<WPARAM>(-1), 0), plat::CB_ERR);
     EXPECT_EQ(plat::SendDlgItemMessage(dialog, kList, plat::CB_GETCURSEL, 0, 0), plat::CB_ERR);
     EXPECT_EQ(plat::SendDlgItemMessage(dialog, 7, plat::LB_GETCOUNT, 0, 0), 0) << "controls are apart";

@@ -232,9 +232,7 @@ constexpr WORD kQuit = 40001;
 constexpr WORD kLeft = 40002;
 constexpr WORD kHelp = 40003;
 constexpr ACCEL kTable[] = {
-    {FVIRTKEY | FCONTROL, 'Q', kQuit},
-    {FVIRTKEY, VK_LEFT, kLeft},
-    {0, '?', kHelp},  // a character entry
+    {FVIRTKEY | FCONTROL, 'Q', kQuit}, {FVIRTKEY, VK_LEFT, kLeft}, {0, '?', kHelp},  // a character entry
 };
 
 struct AccelCase {
@@ -275,17 +273,16 @@ TEST_P(Accelerators, MatchKeyAndModifiersExactly) {
     EXPECT_EQ(plat::TranslateAccelerator(w.hwnd(), nullptr, &msg), 0) << "a null table handles nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Accelerators,
-    ::testing::Values(AccelCase{"CtrlQ", false, true, false, 'Q', 0x11, false, kQuit},
-                      AccelCase{"QWithoutCtrl", false, false, false, 'Q', 'q', false, 0},
-                      AccelCase{"CtrlShiftQ", true, true, false, 'Q', 0x11, false, 0},
-                      AccelCase{"LeftArrow", false, false, false, VK_LEFT, 0, false, kLeft},
-                      AccelCase{"AltLeftIsSysKey", false, false, true, VK_LEFT, 0, false, 0},
-                      AccelCase{"UnlistedKey", false, false, false, VK_F5, 0, false, 0},
-                      AccelCase{"CharacterEntry", true, false, false, VK_F1 /* any key typing '?' */, '?', true,
-                                kHelp}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Accelerators,
+                         ::testing::Values(AccelCase{"CtrlQ", false, true, false, 'Q', 0x11, false, kQuit},
+                                           AccelCase{"QWithoutCtrl", false, false, false, 'Q', 'q', false, 0},
+                                           AccelCase{"CtrlShiftQ", true, true, false, 'Q', 0x11, false, 0},
+                                           AccelCase{"LeftArrow", false, false, false, VK_LEFT, 0, false, kLeft},
+                                           AccelCase{"AltLeftIsSysKey", false, false, true, VK_LEFT, 0, false, 0},
+                                           AccelCase{"UnlistedKey", false, false, false, VK_F5, 0, false, 0},
+                                           AccelCase{"CharacterEntry", true, false, false,
+                                                     VK_F1 /* any key typing '?' */, '?', true, kHelp}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AcceleratorResources, LoadFindsARegisteredResourceByNumber) {
     EXPECT_EQ(plat::LoadAccelerators(nullptr, 102), nullptr);

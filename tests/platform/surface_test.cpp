@@ -99,20 +99,20 @@ TEST_P(RectangleCodes, AreCheckedBeforeAnyPixelMoves) {
     RECT s = c.src;
     HRESULT hr = E_FAIL;
     switch (c.op) {
-    case Op::Blt:
-        hr = dst->Blt(c.wholeDst ? nullptr : &d, src.get(), c.wholeSrc ? nullptr : &s, DDBLT_WAIT, nullptr);
-        break;
-    case Op::BltFast:
-        hr = dst->BltFast(static_cast<DWORD>(d.left), static_cast<DWORD>(d.top), src.get(), c.wholeSrc ? nullptr : &s,
-                          DDBLTFAST_WAIT);
-        break;
-    case Op::ColorFill: {
-        DDBLTFX fx{};
-        fx.dwSize = sizeof fx;
-        fx.dwFillColor = 0x2222;
-        hr = dst->Blt(c.wholeDst ? nullptr : &d, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-        break;
-    }
+        case Op::Blt:
+            hr = dst->Blt(c.wholeDst ? nullptr : &d, src.get(), c.wholeSrc ? nullptr : &s, DDBLT_WAIT, nullptr);
+            break;
+        case Op::BltFast:
+            hr = dst->BltFast(static_cast<DWORD>(d.left), static_cast<DWORD>(d.top), src.get(),
+                              c.wholeSrc ? nullptr : &s, DDBLTFAST_WAIT);
+            break;
+        case Op::ColorFill: {
+            DDBLTFX fx{};
+            fx.dwSize = sizeof fx;
+            fx.dwFillColor = 0x2222;
+            hr = dst->Blt(c.wholeDst ? nullptr : &d, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+            break;
+        }
     }
     EXPECT_EQ(hr, c.expected);
     int changed = 0;

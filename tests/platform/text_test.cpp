@@ -84,8 +84,8 @@ TEST(Text, MeasureMatchesDrawingAndCalcRectDrawsNothing) {
 TEST(Text, WordBreakWrapsAtBlanksToTheWidth) {
     Canvas c(400, 200);
     const int line = plat::FontLineHeight(c.font);
-    const int twoWords = std::max(plat::MeasureText(c.font, "alpha beta", -1).width,
-                                  plat::MeasureText(c.font, "gamma delta", -1).width);
+    const int twoWords =
+        std::max(plat::MeasureText(c.font, "alpha beta", -1).width, plat::MeasureText(c.font, "gamma delta", -1).width);
     RECT r{0, 0, twoWords, 0};
     int h = plat::DrawText(c.surface, c.font, "alpha beta gamma delta", -1, &r, DT_CALCRECT | DT_WORDBREAK, kRed);
     EXPECT_EQ(h, 2 * line) << "alpha beta / gamma delta";
@@ -97,8 +97,7 @@ TEST(Text, WordBreakWrapsAtBlanksToTheWidth) {
     EXPECT_EQ(plat::DrawText(c.surface, c.font, "one\ntwo", -1, &single, DT_CALCRECT | DT_SINGLELINE, kRed), line);
 
     RECT narrow{0, 0, 10, 0};  // a word wider than the box stands alone
-    EXPECT_EQ(plat::DrawText(c.surface, c.font, "wide words", -1, &narrow, DT_CALCRECT | DT_WORDBREAK, kRed),
-              2 * line);
+    EXPECT_EQ(plat::DrawText(c.surface, c.font, "wide words", -1, &narrow, DT_CALCRECT | DT_WORDBREAK, kRed), 2 * line);
 }
 
 TEST(Text, AlignmentPlacesTheLineInTheRectangle) {

@@ -2,8 +2,7 @@
 
 #include "engine/shapes16.h"
 #include "foundation/dice.h"
-#include "foundation/main_loop.h"
-#include "foundation/startup.h"
+#include "app/main_loop.h"
 #include "foundation/settings.h"
 #include "net/session.h"
 #include "platform/surface.h"

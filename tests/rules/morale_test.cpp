@@ -123,7 +123,8 @@ TEST_F(MoraleTest, MoraleBoundsAndExactShares) {
     for (const Case& c : cases) {
         SetUpFight(5, 4, 7, 4);
         const int places[3][2] = {{4, 4}, {4, 3}, {4, 5}};
-        for (int i = 0; i < c.tormentors; ++i) AddUnit(1, 1 + i, kFoot, places[i][0], places[i][1])->flags |= UF_TORMENTING;
+        for (int i = 0; i < c.tormentors; ++i)
+            AddUnit(1, 1 + i, kFoot, places[i][0], places[i][1])->flags |= UF_TORMENTING;
         D().strength = static_cast<int8_t>(c.strength);
         D().unit.maxStrength = static_cast<uint8_t>(c.maxStrength);
         D().unit.leadership = static_cast<uint8_t>(c.leadership);

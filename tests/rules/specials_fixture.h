@@ -13,22 +13,22 @@
 
 // Demo unit types with the traits the abilities look at.
 namespace demo {
-constexpr uint16_t kTrooper = 1;        // Imperial tactical, on foot
-constexpr uint16_t kSkyblade = 2;       // Sylhari aerial, flying
-constexpr uint16_t kGyrocopter = 6;     // Imperial aerial, vehicle, flying
-constexpr uint16_t kBladedancer = 9;    // Sylhari assault
-constexpr uint16_t kBladesinger = 11;   // Sylhari assault
-constexpr uint16_t kMoonglider = 18;    // Sylhari scout, vehicle, hover
-constexpr uint16_t kOutrider = 23;      // Imperial scout, vehicle, motorized
-constexpr uint16_t kMirrorSage = 25;    // Sylhari thaumer
-constexpr uint16_t kBroodlings = 33;    // Vrakkan tactical
-constexpr uint16_t kInitiate = 37;      // Sylhari tactical
-constexpr uint16_t kStormGuard = 38;    // Sylhari assault
-constexpr uint16_t kPhoenixAdept = 39;  // Sylhari thaumer
-constexpr uint16_t kSentinel = 40;      // Sylhari assault
-constexpr uint16_t kGorger = 46;        // Vrakkan assault, resistant
-constexpr uint16_t kBileDrake = 49;     // Vrakkan war machine, resistant, not a vehicle
-constexpr uint16_t kGlaiveThrower = 51; // Sylhari artillery, close formation, vehicle
+constexpr uint16_t kTrooper = 1;         // Imperial tactical, on foot
+constexpr uint16_t kSkyblade = 2;        // Sylhari aerial, flying
+constexpr uint16_t kGyrocopter = 6;      // Imperial aerial, vehicle, flying
+constexpr uint16_t kBladedancer = 9;     // Sylhari assault
+constexpr uint16_t kBladesinger = 11;    // Sylhari assault
+constexpr uint16_t kMoonglider = 18;     // Sylhari scout, vehicle, hover
+constexpr uint16_t kOutrider = 23;       // Imperial scout, vehicle, motorized
+constexpr uint16_t kMirrorSage = 25;     // Sylhari thaumer
+constexpr uint16_t kBroodlings = 33;     // Vrakkan tactical
+constexpr uint16_t kInitiate = 37;       // Sylhari tactical
+constexpr uint16_t kStormGuard = 38;     // Sylhari assault
+constexpr uint16_t kPhoenixAdept = 39;   // Sylhari thaumer
+constexpr uint16_t kSentinel = 40;       // Sylhari assault
+constexpr uint16_t kGorger = 46;         // Vrakkan assault, resistant
+constexpr uint16_t kBileDrake = 49;      // Vrakkan war machine, resistant, not a vehicle
+constexpr uint16_t kGlaiveThrower = 51;  // Sylhari artillery, close formation, vehicle
 }  // namespace demo
 
 // The values of one combat slot that the abilities change.
@@ -48,13 +48,13 @@ struct CombatCase {
     const char* rule;
     uint16_t special;
     uint32_t event;
-    uint8_t value = 1;     // 0 melee, 1 ranged, 255 no context
-    uint8_t holder = 1;    // the holder's slot; the opponent has the other
-    uint8_t side = 1;      // attackerYN of the request
+    uint8_t value = 1;   // 0 melee, 1 ranged, 255 no context
+    uint8_t holder = 1;  // the holder's slot; the opponent has the other
+    uint8_t side = 1;    // attackerYN of the request
     uint16_t holderType = demo::kTrooper;
     uint16_t opponentType = demo::kTrooper;
-    uint8_t terrain = 3;   // under the holder
-    uint8_t holderMax = 0; // 0: the type's life
+    uint8_t terrain = 3;         // under the holder
+    uint8_t holderMax = 0;       // 0: the type's life
     uint32_t holderFlags = 0;    // added to the holder's copy
     uint32_t opponentFlags = 0;  // added to the opponent's copy
     uint16_t opponentSpecial = 0;

@@ -29,8 +29,8 @@ TEST(SpecialRequest, ContextBitsOnlyForCombatValues) {
         {CALC_ARMOR, 0, 1, CALC_ARMOR | EVENT_ATTACKER | EVENT_MELEE},
         {INFLICT_DAMAGE, 0, 0, INFLICT_DAMAGE | EVENT_DEFENDER | EVENT_MELEE},
         {CALC_MORALE_EFFECTS, 1, 0, CALC_MORALE_EFFECTS | EVENT_DEFENDER | EVENT_RANGED},  // Eldritch Storm
-        {CALC_MORALE_EFFECTS, 255, 1, CALC_MORALE_EFFECTS},  // after an attack
-        {GET_STATS, STAT_MELEE, 1, GET_STATS},               // a stat number is no volley
+        {CALC_MORALE_EFFECTS, 255, 1, CALC_MORALE_EFFECTS},                                // after an attack
+        {GET_STATS, STAT_MELEE, 1, GET_STATS},                                             // a stat number is no volley
         {GET_STATS, STAT_LONG_RANGE, 0, GET_STATS},
         {CALC_INITIATIVE, 9, 1, CALC_INITIATIVE},
         {CALC_SPOT_STRENGTH, 7, 0, CALC_SPOT_STRENGTH},
@@ -195,7 +195,7 @@ TEST_F(SpecialDispatchTest, EffectsThatRemoveThemselvesLetTheNextOneRunInTheSame
 
 TEST_F(SpecialDispatchTest, AddKeepsPriorityOrderAndTheMask) {
     UnitRecord* unit = MakeUnit(0, 0, demo::kTrooper, {13, 32});  // both priority 5
-    EXPECT_TRUE(AddSpecial(unit, 1));                               // priority 8 displaces
+    EXPECT_TRUE(AddSpecial(unit, 1));                             // priority 8 displaces
     EXPECT_EQ(Specials(unit), std::vector<int>({1, 32, 13})) << "the displaced one goes behind its equals";
     EXPECT_TRUE(AddSpecial(unit, 28));
     EXPECT_EQ(Specials(unit), std::vector<int>({1, 32, 13, 28})) << "a newcomer goes behind its equals";
@@ -220,10 +220,10 @@ TEST_F(SpecialDispatchTest, RaceLimitsOfWargearAndArtefacts) {
         bool added;
     };
     const Case cases[] = {
-        {demo::kTrooper, 46, true},      {demo::kTrooper, 52, true},      {demo::kInitiate, 46, false},
-        {demo::kBroodlings, 52, false},  {demo::kInitiate, 53, true},     {demo::kInitiate, 69, true},
-        {demo::kTrooper, 53, false},     {demo::kBroodlings, 64, false},  {demo::kTrooper, 45, true},
-        {demo::kTrooper, 70, true},      {demo::kBroodlings, 78, true},   {demo::kInitiate, 74, true},
+        {demo::kTrooper, 46, true},     {demo::kTrooper, 52, true},     {demo::kInitiate, 46, false},
+        {demo::kBroodlings, 52, false}, {demo::kInitiate, 53, true},    {demo::kInitiate, 69, true},
+        {demo::kTrooper, 53, false},    {demo::kBroodlings, 64, false}, {demo::kTrooper, 45, true},
+        {demo::kTrooper, 70, true},     {demo::kBroodlings, 78, true},  {demo::kInitiate, 74, true},
     };
     for (const Case& c : cases) {
         UnitRecord* unit = MakeUnit(0, 0, c.equipIx);

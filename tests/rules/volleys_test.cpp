@@ -43,15 +43,13 @@ struct ChanceCase {
 // the rest of the hit chance in suppressed men.
 TEST_F(VolleysTest, HitChanceAndKillBand) {
     const ChanceCase cases[] = {
-        {4, 4, 25, 5},    // equal
-        {5, 4, 28, 5},    // one above
-        {3, 4, 23, 4},    // one below
-        {27, 4, 94, 18},  // 23 above
-        {28, 4, 95, 19},  // 24 above: capped
-        {30, 4, 95, 19},
-        {6, 4, 31, 6},
-        {2, 12, 5, 1},  // armour 10 above
-        {2, 13, 5, 1},  // below 5 becomes 5
+        {4, 4, 25, 5},                                  // equal
+        {5, 4, 28, 5},                                  // one above
+        {3, 4, 23, 4},                                  // one below
+        {27, 4, 94, 18},                                // 23 above
+        {28, 4, 95, 19},                                // 24 above: capped
+        {30, 4, 95, 19}, {6, 4, 31, 6}, {2, 12, 5, 1},  // armour 10 above
+        {2, 13, 5, 1},                                  // below 5 becomes 5
     };
     SetUpPair();
     for (const ChanceCase& c : cases) {
@@ -132,15 +130,16 @@ TEST_F(VolleysTest, ArmourAndAttackOfAVolley) {
     const ArmourCase cases[] = {
         {"clear, ranged", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_CLEAR, false, 0, 1, 6, 4, 5, 4},
         {"melee volley takes melee", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_CLEAR, false, 0, 0, 3, 4, 2, 4},
-        {"tactical in forest doubles the cover", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_FOREST, false, 0, 1, 6, 4, 5, 6},
+        {"tactical in forest doubles the cover", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_FOREST, false, 0, 1, 6, 4, 5,
+         6},
         {"other class in forest", CLASS_TACTICAL, CLASS_DEVASTATOR, TERRAIN_FOREST, false, 0, 1, 6, 4, 5, 5},
         {"assault ignores cover", CLASS_ASSAULT, CLASS_TACTICAL, TERRAIN_FOREST, false, 0, 1, 6, 4, 5, 4},
         {"road penalty", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_ROAD, false, 0, 1, 6, 4, 5, 3},
         {"road penalty against assault", CLASS_ASSAULT, CLASS_TACTICAL, TERRAIN_ROAD, false, 0, 1, 6, 4, 5, 3},
         {"aerial in forest", CLASS_TACTICAL, CLASS_AERIAL, TERRAIN_FOREST, false, 0, 1, 6, 4, 5, 4},
         {"aerial on a road", CLASS_TACTICAL, CLASS_AERIAL, TERRAIN_ROAD, false, 0, 1, 6, 4, 5, 4},
-        {"broken thaumer at a war machine on a hill", CLASS_THAUMER, CLASS_WAR_MACHINE, TERRAIN_HILL, true, 0, 1,
-         1, 0, 5, 6},
+        {"broken thaumer at a war machine on a hill", CLASS_THAUMER, CLASS_WAR_MACHINE, TERRAIN_HILL, true, 0, 1, 1, 0,
+         5, 6},
         {"initiative 5 gives 3", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_CLEAR, false, 5, 1, 9, 7, 5, 4},
         {"initiative -2 helps the defender", CLASS_TACTICAL, CLASS_TACTICAL, TERRAIN_CLEAR, false, -2, 1, 6, 4, 7, 6},
     };

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-
 HWND OpenTestWindow(const char* className, WNDPROC procedure) {
     WNDCLASS wc = {};
     wc.lpfnWndProc = procedure;

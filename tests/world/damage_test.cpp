@@ -30,7 +30,7 @@ protected:
         SetPlayer(0, 0);
         SetPlayer(1, 1);
         AddUnit(1, 5, kFoot, 8, 8);  // side 1 keeps a unit on the map
-        gNetworkGame = 1;  // so that a seed takes effect
+        gNetworkGame = 1;            // so that a seed takes effect
     }
     void TearDown() override {
         gNetworkGame = 0;
@@ -54,8 +54,10 @@ TEST_F(DamageTest, EachManRollsAgainstTheHitChance) {
         SetRandomSeed(static_cast<int32_t>(++seed), __LINE__, __FILE__);
         int killed = 0, wounded = 0;
         for (int roll : Rolls(seed, 10, 100)) {
-            if (roll <= c.killChance) ++killed;
-            else if (roll <= c.chance) ++wounded;
+            if (roll <= c.killChance)
+                ++killed;
+            else if (roll <= c.chance)
+                ++wounded;
         }
         EXPECT_TRUE(DirectDamage(unit, c.damage, 0, 1, 1));
         EXPECT_EQ(unit->casualties, killed) << "damage " << c.damage << " defense " << int(c.defense);

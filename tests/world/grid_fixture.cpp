@@ -2,9 +2,8 @@
 
 #include "engine/shapes16.h"
 #include "engine/game_modes.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "foundation/settings.h"
-#include "foundation/startup.h"
 #include "platform/window.h"
 #include "platform/surface.h"
 #include "world/animation.h"

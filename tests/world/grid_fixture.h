@@ -14,11 +14,11 @@
 
 class GridTest : public ::testing::Test {
 public:
-    static constexpr uint16_t kFoot = 1;     // Open, class tactical, 9 moves
-    static constexpr uint16_t kScout = 2;    // Open, class scout, 9 moves
-    static constexpr uint16_t kWalker = 3;   // Walker, class tactical
-    static constexpr uint16_t kFlyer = 4;    // Flying, class aerial
-    static constexpr uint16_t kGuns = 5;     // Open, class artillery
+    static constexpr uint16_t kFoot = 1;    // Open, class tactical, 9 moves
+    static constexpr uint16_t kScout = 2;   // Open, class scout, 9 moves
+    static constexpr uint16_t kWalker = 3;  // Walker, class tactical
+    static constexpr uint16_t kFlyer = 4;   // Flying, class aerial
+    static constexpr uint16_t kGuns = 5;    // Open, class artillery
 
 protected:
     void SetUp() override;

@@ -102,10 +102,10 @@ TEST_F(HexTest, WorkedExamples) {
         int16_t toColumn, toRow;
     };
     const Step steps[] = {
-        {5, 3, 1, true, 6, 2}, {5, 3, 7, true, 5, 2},    // odd row: north-east, north-west
-        {5, 4, 1, true, 5, 3}, {5, 4, 7, true, 4, 3},    // even row
+        {5, 3, 1, true, 6, 2},   {5, 3, 7, true, 5, 2},    // odd row: north-east, north-west
+        {5, 4, 1, true, 5, 3},   {5, 4, 7, true, 4, 3},    // even row
         {44, 5, 2, false, 0, 0}, {5, 39, 4, false, 0, 0},  // east of the last column, south of the last row
-        {5, 0, 0, false, 0, 0}, {0, 5, 6, false, 0, 0},    // north of row 0, west of column 0
+        {5, 0, 0, false, 0, 0},  {0, 5, 6, false, 0, 0},   // north of row 0, west of column 0
         {44, 5, 1, false, 0, 0}, {0, 5, 1, true, 1, 4},    // north-east from an odd row
         {43, 5, 3, true, 44, 6}, {44, 5, 3, false, 0, 0},  // south-east from an odd row
         {3, 3, 9, true, 3, 3},                             // no direction

@@ -79,12 +79,8 @@ TEST_F(MapFile, HostileFilesAreRefusedAndLeaveTheMap) {
     std::vector<uint8_t> longFile = Bytes(SampleMap(1));
     longFile.push_back(0);
     const Case cases[] = {
-        {"one byte short", shortFile},
-        {"one byte long", longFile},
-        {"empty", {}},
-        {"46 columns", Bytes(wide)},
-        {"41 rows", Bytes(tall)},
-        {"size of a reset map", Bytes(reset)},
+        {"one byte short", shortFile}, {"one byte long", longFile}, {"empty", {}},
+        {"46 columns", Bytes(wide)},   {"41 rows", Bytes(tall)},    {"size of a reset map", Bytes(reset)},
     };
     const MapRecord before = SampleMap(2);
     for (const Case& c : cases) {

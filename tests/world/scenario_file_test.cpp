@@ -62,7 +62,8 @@ TEST(ScenarioRecord, CellBitsSitWhereTheFileHasThem) {
     cell.setTaken(true);
     cell.setBoobyTrap(true);
     cell.setDeployZone(4);
-    EXPECT_EQ(+cell.hexFlags, 3u | (2u << 5) | 0x100u | (49u << 11) | (1u << 17) | (1u << 24) | (1u << 25) | (4u << 26));
+    EXPECT_EQ(+cell.hexFlags,
+              3u | (2u << 5) | 0x100u | (49u << 11) | (1u << 17) | (1u << 24) | (1u << 25) | (4u << 26));
     EXPECT_EQ(cell.eventIx(), 49);
     EXPECT_EQ(cell.deployZone(), 4);
     cell.clearEvent();
@@ -253,12 +254,9 @@ TEST(ScenarioChecks, HostileEventTablesAreRefused) {
         const char* name;
         HexEventRecord event;
     } cases[] = {
-        {"column 45", {45, 0, 0, 0, 0, 255, 0, 0, 0, {}, 0}},
-        {"row -2", {3, -2, 0, 0, 0, 255, 0, 0, 0, {}, 0}},
-        {"owner 4", {3, 3, 0, 0, 0, 4, 0, 0, 0, {}, 0}},
-        {"equipment 100", {3, 3, 0, 0, 100, 0, 0, 0, 0, {}, 0}},
-        {"special 79", {3, 3, 0, 0, 0, 0, 79, 0, 0, {}, 0}},
-        {"message 100", {3, 3, 0, 0, 0, 0, 0, 0, 0, {}, 100}},
+        {"column 45", {45, 0, 0, 0, 0, 255, 0, 0, 0, {}, 0}}, {"row -2", {3, -2, 0, 0, 0, 255, 0, 0, 0, {}, 0}},
+        {"owner 4", {3, 3, 0, 0, 0, 4, 0, 0, 0, {}, 0}},      {"equipment 100", {3, 3, 0, 0, 100, 0, 0, 0, 0, {}, 0}},
+        {"special 79", {3, 3, 0, 0, 0, 0, 79, 0, 0, {}, 0}},  {"message 100", {3, 3, 0, 0, 0, 0, 0, 0, 0, {}, 100}},
     };
     HexEventRecord table[kMaxHexEvents];
     for (HexEventRecord& event : table) event = HexEventRecord{-1, -1, 0, 0, 0, 0, 0, 0, 0, {}, 0};

@@ -37,7 +37,8 @@ std::vector<uint8_t> ScenarioBytes(ScenarioFileParts& parts);
 // cells set, and an event table of free records.
 ScenarioFileParts BasicScenario(int players);
 // A unit record of the file.
-UnitRecord FileUnit(int player, int unitIx, uint16_t equipIx, int x, int y, uint8_t status, uint32_t flags = UF_AUXILIARY);
+UnitRecord FileUnit(int player, int unitIx, uint16_t equipIx, int x, int y, uint8_t status,
+                    uint32_t flags = UF_AUXILIARY);
 // Writes "<base>.scn" and its "_m" and "_u" files (one entry a line) in the folder.
 void WriteScenario(const TempFolder& folder, const std::string& base, ScenarioFileParts& parts,
                    const std::vector<std::string>& mapStrings = {"Test scenario"},

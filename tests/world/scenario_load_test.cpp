@@ -171,7 +171,8 @@ TEST_F(ScenarioLoad, WrittenScenarioReadsBackUnchanged) {
     parts.header.cells[6][7].setBoobyTrap(true);
     parts.header.cells[2][2].setDeployZone(1);
     parts.events[3] = HexEventRecord{7, 6, 25, 0, 0, 255, 0, 0, 0x1, {}, 2};
-    parts.groupA[0] = {FileUnit(0, 0, 1, 2, 2, UNIT_ON_MAP), FileUnit(0, 1, 1, 3, 2, UNIT_ON_MAP, UF_AUXILIARY | UF_KEY_UNIT)};
+    parts.groupA[0] = {FileUnit(0, 0, 1, 2, 2, UNIT_ON_MAP),
+                       FileUnit(0, 1, 1, 3, 2, UNIT_ON_MAP, UF_AUXILIARY | UF_KEY_UNIT)};
     parts.groupA[1] = {FileUnit(1, 0, 2, 9, 9, UNIT_ON_MAP)};
     WriteScenario(folder_, "scenario/round", parts, {"Round trip", "Hill", "Well met"});
 
@@ -235,34 +236,42 @@ TEST_F(ScenarioLoad, HostileFilesAreRefusedBeforeAnythingChanges) {
         void (*spoil)(ScenarioFileParts&, std::vector<uint8_t>&);
     } cases[] = {
         {"short header", [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) - 1); }},
-        {"units cut short", [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) + 100); }},
-        {"171 units", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"units cut short",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) + 100); }},
+        {"171 units",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<ScenarioHeader*>(b.data())->sides[0].unitCount = 171;
          }},
-        {"negative count", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"negative count",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<ScenarioHeader*>(b.data())->sides[1].coreUnitCount = -3;
          }},
-        {"side 7", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<ScenarioHeader*>(b.data())->sides[0].side = 7;
-         }},
-        {"event index 63", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"side 7", [](ScenarioFileParts&,
+                      std::vector<uint8_t>& b) { reinterpret_cast<ScenarioHeader*>(b.data())->sides[0].side = 7; }},
+        {"event index 63",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<ScenarioHeader*>(b.data())->cells[2][2].setEvent(63);
          }},
-        {"label 100", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"label 100",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<ScenarioHeader*>(b.data())->cells[2][2].labelIx = 100;
          }},
-        {"unit off the grid", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"unit off the grid",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<UnitRecord*>(b.data() + sizeof(ScenarioHeader))->x = 45;
          }},
-        {"unit name slot 100", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"unit name slot 100",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              auto* unit = reinterpret_cast<UnitRecord*>(b.data() + sizeof(ScenarioHeader));
              unit->flags |= UF_SCENARIO_UNIT_NAME;
              unit->nameIx = 100;
          }},
-        {"event message 100", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"event message 100",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<HexEventRecord*>(b.data() + b.size() - kHexEventTableSize)->messageIx = 100;
          }},
-        {"event owner 9", [](ScenarioFileParts&, std::vector<uint8_t>& b) {
+        {"event owner 9",
+         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
              reinterpret_cast<HexEventRecord*>(b.data() + b.size() - kHexEventTableSize)[4].unitOwner = 9;
          }},
         {"longer than any scenario", [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(200000); }},

@@ -73,8 +73,9 @@ TEST_F(ScenarioTextFiles, SaveAndLoadKeepEverySlotNumber) {
     std::snprintf(path, sizeof path, "%s", Scenario("alpha.txt").c_str());
     EXPECT_EQ(SaveScenario(path), 1);
     EXPECT_STREQ(path, Scenario("alpha_d.txt").c_str()) << "the buffer ends holding the description's name";
-    EXPECT_EQ(folder_.Read("scenario/alpha_d.txt"), std::vector<uint8_t>({'L', 'i', 'n', 'e', ' ', 'o', 'n', 'e', '\r',
-                                                                           '\n', 'L', 'i', 'n', 'e', ' ', 't', 'w', 'o'}));
+    EXPECT_EQ(folder_.Read("scenario/alpha_d.txt"),
+              std::vector<uint8_t>(
+                  {'L', 'i', 'n', 'e', ' ', 'o', 'n', 'e', '\r', '\n', 'L', 'i', 'n', 'e', ' ', 't', 'w', 'o'}));
 
     FreeScenarioText();
     ASSERT_EQ(LoadScenarioText(Scenario("alpha.scn").c_str()), 1);

@@ -55,7 +55,7 @@ TEST_F(SpottingTest, HiddenUnitsNeedAnAdjacentSpotter) {
     UnitRecord* near = AddUnit(1, 1, kFoot, 9, 8);  // distance 1: value 2
     far->flags |= UF_HIDDEN;
     near->flags |= UF_HIDDEN;
-    UnitRecord* plain = AddUnit(1, 2, kFoot, 11, 8);  // distance 3: value 1
+    UnitRecord* plain = AddUnit(1, 2, kFoot, 11, 8);   // distance 3: value 1
     UnitRecord* fired = AddUnit(1, 3, kFoot, 15, 15);  // unseen hex
     fired->flags |= UF_SEEN_FIRING | UF_HIDDEN;
     gNewlySpotted = 0;

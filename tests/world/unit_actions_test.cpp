@@ -360,7 +360,8 @@ TEST_F(UndoTest, BadRecordFromAPeerIsRefused) {
         {"facing beyond 7", [](UndoRecord& u) { u.objectRot = 8; }},
         {"claimed hex off the grid", [](UndoRecord& u) { u.hexCol = 45; }},
         {"claimed hex row off the grid", [](UndoRecord& u) { u.hexRow = -7; }},
-        {"event index beyond the table", [](UndoRecord& u) {
+        {"event index beyond the table",
+         [](UndoRecord& u) {
              uint32_t flags = HEX_HAS_EVENT | (55u << HEX_EVENT_SHIFT);
              std::memcpy(u.hexCell, &flags, sizeof flags);
          }},

@@ -34,12 +34,12 @@ struct ExperienceCase {
 
 TEST_F(UnitStatsTest, ExperienceBuysLevels) {
     const ExperienceCase cases[] = {
-        {0, 0, 99, 0, 99, 55},        // one short of level 1
-        {0, 99, 1, 1, 100, 60},       // level 1 adds a tenth of 55 (5)
-        {0, 0, 350, 3, 350, 70},      // several levels at once, 5 each
-        {9, 950, 500, 10, 1000, 60},  // level 10 keeps exactly 1000
-        {2, 250, -300, 2, 0, 55},     // never below 0, the level stays
-        {0, 0, 0, 0, 0, 55},          // nothing added
+        {0, 0, 99, 0, 99, 55},             // one short of level 1
+        {0, 99, 1, 1, 100, 60},            // level 1 adds a tenth of 55 (5)
+        {0, 0, 350, 3, 350, 70},           // several levels at once, 5 each
+        {9, 950, 500, 10, 1000, 60},       // level 10 keeps exactly 1000
+        {2, 250, -300, 2, 0, 55},          // never below 0, the level stays
+        {0, 0, 0, 0, 0, 55},               // nothing added
         {0, 30000, 30000, 10, 1000, 105},  // summed wider than 16 bits
     };
     for (const ExperienceCase& c : cases) {

@@ -117,8 +117,8 @@ TEST_F(VictoryTest, ObjectiveHexes) {
 TEST_F(VictoryTest, ObjectiveListTakesHeldHexesInMapOrder) {
     HoldObjective(5, 1, 0);
     HoldObjective(2, 3, 1);
-    HoldObjective(4, 4, 2);  // held by a player not in the game
-    gScenario.cells[6][6].hexFlags = HEX_OBJECTIVE;  // no holder
+    HoldObjective(4, 4, 2);                                  // held by a player not in the game
+    gScenario.cells[6][6].hexFlags = HEX_OBJECTIVE;          // no holder
     gScenario.cells[7][7].hexFlags = 1u << HEX_OWNER_SHIFT;  // held, not an objective
     gVictoryResult = 1;
     BuildObjectiveHexList();

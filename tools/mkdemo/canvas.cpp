@@ -165,7 +165,8 @@ void FillPolygon(Canvas& cv, const std::vector<Pt>& pts, uint16_t c) {
         for (size_t i = 0; i < pts.size(); ++i) {
             const Pt& a = pts[i];
             const Pt& b = pts[(i + 1) % pts.size()];
-            if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy)) xs.push_back(a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y));
+            if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy))
+                xs.push_back(a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y));
         }
         std::sort(xs.begin(), xs.end());
         for (size_t i = 0; i + 1 < xs.size(); i += 2) {
@@ -223,7 +224,8 @@ void Line(Canvas& cv, float x0, float y0, float x1, float y1, float t, uint16_t 
     if (t <= 1.2f) {
         int steps = static_cast<int>(len) + 1;
         for (int i = 0; i <= steps; ++i)
-            cv.Put(static_cast<int>(std::floor(x0 + dx * i / steps)), static_cast<int>(std::floor(y0 + dy * i / steps)), c);
+            cv.Put(static_cast<int>(std::floor(x0 + dx * i / steps)), static_cast<int>(std::floor(y0 + dy * i / steps)),
+                   c);
         return;
     }
     FillPolygon(cv, {{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, c);
@@ -306,7 +308,8 @@ int Text(Canvas& cv, int x, int y, int w, int h, const std::string& text, int pi
     const int passes = shadow == kKey ? 1 : 2;
     for (int pass = 0; pass < passes; ++pass) {
         bool isShadow = passes == 2 && pass == 0;
-        for (int yy = 0; yy < h + 2; ++yy) std::fill(px + yy * sw, px + yy * sw + w + 2, kKey);
+        for (int yy = 0; yy < h + 2; ++yy)
+            std::fill(px + static_cast<ptrdiff_t>(yy) * sw, px + static_cast<ptrdiff_t>(yy) * sw + w + 2, kKey);
         RECT r{0, 0, w, h};
         uint16_t c = Safe(isShadow ? shadow : colour);
         height = plat::DrawText(s, font, text.c_str(), -1, &r, flags, c);

@@ -17,8 +17,8 @@ std::vector<std::string> GuiTexts() {
         {2, "Vrakkan"},
         {3, "Any race"},
         {4, "No race"},
-        {5, "Victory!%s"},                                  // "\n\n" follows
-        {6, "Your forces have been defeated%s"},            // ".\n\n" follows
+        {5, "Victory!%s"},                        // "\n\n" follows
+        {6, "Your forces have been defeated%s"},  // ".\n\n" follows
         {7, "Strategic map on or off (Z)"},
         {8, "File options"},
         {9, "Show this unit's full record"},
@@ -79,8 +79,8 @@ std::vector<std::string> GuiTexts() {
         {64, "Quit Velmar"},
         {65, "First side: left"},
         {66, "First side: right"},
-        {67, "%s, your turn"},                              // player name
-        {68, "Player %d is moving"},                        // player number
+        {67, "%s, your turn"},        // player name
+        {68, "Player %d is moving"},  // player number
         {69, "This unit has gained levels"},
         {70, "Attack"},
         {71, "Supporting fire from an adjacent unit!"},
@@ -269,10 +269,10 @@ std::vector<std::string> GuiTexts() {
         {254, "Leave army management and keep your changes?"},
         {255, "Reserve"},
         {256, "Shop"},
-        {257, "Glory available: %d"},                      // glory
-        {258, "Army of %s"},                               // player name
-        {259, "Glory spent: %d"},                          // glory
-        {260, "Cost: %d"},                                 // glory cost
+        {257, "Glory available: %d"},  // glory
+        {258, "Army of %s"},           // player name
+        {259, "Glory spent: %d"},      // glory
+        {260, "Cost: %d"},             // glory cost
         {261, "Some records of the file could not be used and were dropped."},
         {262, "Campaign"},
         {263, "Create a new scenario"},
@@ -320,7 +320,7 @@ std::vector<std::string> GuiTexts() {
         {305, "Place units"},
         {306, "Remove units"},
         {307, "Events"},
-        {308, "The unit cannot take that ability."},       // callers pass "/n/n", which the text does not show
+        {308, "The unit cannot take that ability."},  // callers pass "/n/n", which the text does not show
         {309, "Only key units may take this objective."},
         {310, "Hex names"},
         {311, "Name of this hex"},
@@ -365,9 +365,9 @@ std::vector<std::string> GuiTexts() {
         {350, "All-out attack"},
         {351, "Previous entry"},
         {352, "Place this unit inside your deployment zone."},  // callers pass "/n/n", which the text does not show
-        {353, "There is no legal target for that here."},      // callers pass "/n/n", which the text does not show
+        {353, "There is no legal target for that here."},       // callers pass "/n/n", which the text does not show
         {354, "Glory left:"},
-        {355, "Reinforcements join your army:%s"},               // the text so far
+        {355, "Reinforcements join your army:%s"},  // the text so far
         {356, "Player %d disagrees about the armies: sending them again."},
         {357, "Player %d is sending its armies again. Please wait."},
         {358, "No time limit"},
@@ -384,11 +384,11 @@ std::vector<std::string> GuiTexts() {
         {369, "Introduction"},
         {370, "Previous entry"},
         {371, "Next entry"},
-        {372, "Army of %s: %d of %d units"},                 // player name, units, limit
+        {372, "Army of %s: %d of %d units"},  // player name, units, limit
         {373, "Deployment"},
         {374, "Battle"},
-        {375, "%s, deploy your army"},                       // player name
-        {376, "Player %d is deploying"},                     // player number
+        {375, "%s, deploy your army"},    // player name
+        {376, "Player %d is deploying"},  // player number
         {377, "Turn info"},
         {378, "Winner"},
         {379, "Continue"},
@@ -419,8 +419,8 @@ std::vector<std::string> GuiTexts() {
         {403, "The Horror"},
         {404, "Psychic Scream"},
         {405, "Catalyst"},
-        {406, "Place your units on the map."},              // callers pass "/n/n", which the text does not show
-        {407, "%s  Men %d  Level %d"},                        // name, strength, level
+        {406, "Place your units on the map."},  // callers pass "/n/n", which the text does not show
+        {407, "%s  Men %d  Level %d"},          // name, strength, level
     };
     std::vector<std::string> texts(408, "Velmar");
     for (const auto& [ix, text] : t) texts.at(static_cast<size_t>(ix)) = text;

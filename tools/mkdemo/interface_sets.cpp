@@ -22,14 +22,13 @@ const uint16_t kInk = Rgb(246, 232, 190);
 const uint16_t kGold = Rgb(226, 184, 72);
 const uint16_t kBlack = Rgb(0, 0, 0);
 
-uint16_t RaceColour(int race) {
-    return race == 1 ? Rgb(52, 150, 78) : race == 2 ? Rgb(44, 74, 170) : Rgb(170, 30, 34);
-}
+uint16_t RaceColour(int race) { return race == 1 ? Rgb(52, 150, 78) : race == 2 ? Rgb(44, 74, 170) : Rgb(170, 30, 34); }
 
 // A full-screen backdrop: dark stone with a vignette and a carved border.
 void Backdrop(Canvas& cv, uint16_t base, uint32_t seed) {
     StoneBlocks(cv, 0, 0, cv.Width(), cv.Height(), base, seed);
-    for (int i = 0; i < 24; ++i) FrameRect(cv, i, i, cv.Width() - 2 * i, cv.Height() - 2 * i, Shade(base, -60 + i * 2), 1);
+    for (int i = 0; i < 24; ++i)
+        FrameRect(cv, i, i, cv.Width() - 2 * i, cv.Height() - 2 * i, Shade(base, -60 + i * 2), 1);
     Bevel(cv, 6, 6, cv.Width() - 12, cv.Height() - 12, Shade(base, 50), Shade(base, -80), 2);
 }
 
@@ -48,8 +47,13 @@ void Title(Canvas& cv, int x, int y, int w, int h, const std::string& text, int 
 }
 
 void Hexagon(Canvas& cv, float cx, float cy, float w, float h, uint16_t c) {
-    FillPolygon(cv, {{cx, cy - h / 2}, {cx + w / 2, cy - h / 4}, {cx + w / 2, cy + h / 4}, {cx, cy + h / 2},
-                     {cx - w / 2, cy + h / 4}, {cx - w / 2, cy - h / 4}},
+    FillPolygon(cv,
+                {{cx, cy - h / 2},
+                 {cx + w / 2, cy - h / 4},
+                 {cx + w / 2, cy + h / 4},
+                 {cx, cy + h / 2},
+                 {cx - w / 2, cy + h / 4},
+                 {cx - w / 2, cy - h / 4}},
                 c);
 }
 
@@ -94,19 +98,29 @@ void RaceEmblem(Canvas& cv, int x, int y, int size, int race, bool grey) {
 
 void PowerIcon(Canvas& cv, int x, int y, int size, int power, bool grey) {
     float s = size / 28.0f, cx = x + size / 2.0f, cy = y + size / 2.0f;
-    static const int colours[13][3] = {{0, 0, 0},      {250, 220, 90}, {230, 60, 60},   {120, 60, 160}, {120, 200, 255},
-                                       {255, 140, 30}, {200, 230, 240}, {180, 220, 255}, {255, 90, 20},  {200, 120, 220},
-                                       {140, 20, 60},  {240, 240, 150}, {120, 230, 90}};
+    static const int colours[13][3] = {{0, 0, 0},       {250, 220, 90},  {230, 60, 60},   {120, 60, 160},
+                                       {120, 200, 255}, {255, 140, 30},  {200, 230, 240}, {180, 220, 255},
+                                       {255, 90, 20},   {200, 120, 220}, {140, 20, 60},   {240, 240, 150},
+                                       {120, 230, 90}};
     const int* k = colours[std::clamp(power, 1, 12)];
     uint16_t c = grey ? Rgb(150, 150, 150) : Rgb(k[0], k[1], k[2]);
     FillEllipse(cv, cx, cy, 13 * s, 13 * s, Rgb(20, 18, 30));
     RingEllipse(cv, cx, cy, 13 * s, 13 * s, 1.5f, Shade(c, -40));
     switch ((power - 1) % 4) {
-        case 0: Burst(cv, cx, cy, 10 * s, 5 + power % 3, power * 0.3f, c, Shade(c, 60)); break;
-        case 1: Line(cv, cx - 6 * s, cy - 8 * s, cx + 2 * s, cy, 3 * s, c); Line(cv, cx + 2 * s, cy, cx - 3 * s, cy + 9 * s, 3 * s, c); break;
-        case 2: RingEllipse(cv, cx, cy, 9 * s, 9 * s, 2.5f * s, c); FillEllipse(cv, cx, cy, 3 * s, 3 * s, c); break;
+        case 0:
+            Burst(cv, cx, cy, 10 * s, 5 + power % 3, power * 0.3f, c, Shade(c, 60));
+            break;
+        case 1:
+            Line(cv, cx - 6 * s, cy - 8 * s, cx + 2 * s, cy, 3 * s, c);
+            Line(cv, cx + 2 * s, cy, cx - 3 * s, cy + 9 * s, 3 * s, c);
+            break;
+        case 2:
+            RingEllipse(cv, cx, cy, 9 * s, 9 * s, 2.5f * s, c);
+            FillEllipse(cv, cx, cy, 3 * s, 3 * s, c);
+            break;
         default:
-            for (int i = 0; i < 3; ++i) RingEllipse(cv, cx, cy, (3 + i * 3) * s, (3 + i * 3) * s, 1.2f, Shade(c, -i * 30));
+            for (int i = 0; i < 3; ++i)
+                RingEllipse(cv, cx, cy, (3 + i * 3) * s, (3 + i * 3) * s, 1.2f, Shade(c, -i * 30));
             break;
     }
 }
@@ -134,7 +148,8 @@ void PaintMouse(ShapeSet& set) {
         Canvas cv(20, 24);
         std::vector<Pt> arrow = {{0, 0}, {0, 18}, {4.5f, 14}, {8, 22}, {11, 20.5f}, {7.5f, 13}, {13, 13}};
         FillPolygon(cv, arrow, kBlack);
-        FillPolygon(cv, {{1, 2}, {1, 16}, {4.8f, 12.5f}, {8.4f, 20}, {9.6f, 19.4f}, {6.2f, 12}, {10.5f, 12}}, Rgb(250, 246, 230));
+        FillPolygon(cv, {{1, 2}, {1, 16}, {4.8f, 12.5f}, {8.4f, 20}, {9.6f, 19.4f}, {6.2f, 12}, {10.5f, 12}},
+                    Rgb(250, 246, 230));
         cv.Put(0, 0, kBlack);
         set.AddWhole(cv);
     }
@@ -162,9 +177,11 @@ void PaintMouse(ShapeSet& set) {
         FillPolygon(cv, {{3, 3}, {19, 3}, {11.5f, 15}, {10.5f, 15}}, Rgb(200, 220, 240));
         FillPolygon(cv, {{3, 27}, {19, 27}, {11.5f, 15}, {10.5f, 15}}, Rgb(200, 220, 240));
         float top = 3 + 10 * sand;
-        FillPolygon(cv, {{3 + 8 * (top - 3) / 12, top}, {19 - 8 * (top - 3) / 12, top}, {11.5f, 15}, {10.5f, 15}}, Rgb(230, 190, 80));
+        FillPolygon(cv, {{3 + 8 * (top - 3) / 12, top}, {19 - 8 * (top - 3) / 12, top}, {11.5f, 15}, {10.5f, 15}},
+                    Rgb(230, 190, 80));
         float bot = 27 - 10 * sand;
-        FillPolygon(cv, {{3, 27}, {19, 27}, {19 - 8 * (27 - bot) / 12, bot}, {3 + 8 * (27 - bot) / 12, bot}}, Rgb(230, 190, 80));
+        FillPolygon(cv, {{3, 27}, {19, 27}, {19 - 8 * (27 - bot) / 12, bot}, {3 + 8 * (27 - bot) / 12, bot}},
+                    Rgb(230, 190, 80));
         if (f < 7) Line(cv, 11, 15, 11, 26, 1, Rgb(230, 190, 80));
         set.AddWhole(cv);
     }
@@ -179,7 +196,7 @@ void PaintMouse(ShapeSet& set) {
     for (int race = 1; race <= 3; ++race)
         for (int f = 0; f < 8; ++f) {
             Canvas cv(38, 34);
-            RaceEmblem(cv, 3, 1, 32, race, false);
+            RaceEmblem(cv, 3, 1, 32, race, /*grey=*/false);
             float a = f * kPi / 4;
             FillEllipse(cv, 19 + std::cos(a) * 15, 17 + std::sin(a) * 15, 2, 2, Rgb(255, 255, 200));
             set.AddWhole(cv);
@@ -197,7 +214,8 @@ void PaintMouse(ShapeSet& set) {
     {
         Canvas cv(30, 24);
         FillPolygon(cv, {{0, 0}, {0, 18}, {4.5f, 14}, {8, 22}, {11, 20.5f}, {7.5f, 13}, {13, 13}}, kBlack);
-        FillPolygon(cv, {{1, 2}, {1, 16}, {4.8f, 12.5f}, {8.4f, 20}, {9.6f, 19.4f}, {6.2f, 12}, {10.5f, 12}}, Rgb(250, 246, 230));
+        FillPolygon(cv, {{1, 2}, {1, 16}, {4.8f, 12.5f}, {8.4f, 20}, {9.6f, 19.4f}, {6.2f, 12}, {10.5f, 12}},
+                    Rgb(250, 246, 230));
         FillRect(cv, 14, 8, 15, 12, Rgb(230, 215, 170));
         FrameRect(cv, 14, 8, 15, 12, Rgb(90, 70, 40));
         Text(cv, 14, 8, 15, 12, "?", 10, Rgb(60, 40, 20));
@@ -209,8 +227,10 @@ void PaintMouse(ShapeSet& set) {
         float a = (k % 8) * kPi / 4 - kPi / 2;
         float cx = 12, cy = 12;
         uint16_t c = k < 8 ? Rgb(250, 240, 200) : Rgb(160, 220, 250);
-        FillPolygon(cv, {{cx + std::cos(a) * 11, cy + std::sin(a) * 11}, {cx + std::cos(a + 2.4f) * 9, cy + std::sin(a + 2.4f) * 9},
-                         {cx + std::cos(a - 2.4f) * 9, cy + std::sin(a - 2.4f) * 9}},
+        FillPolygon(cv,
+                    {{cx + std::cos(a) * 11, cy + std::sin(a) * 11},
+                     {cx + std::cos(a + 2.4f) * 9, cy + std::sin(a + 2.4f) * 9},
+                     {cx + std::cos(a - 2.4f) * 9, cy + std::sin(a - 2.4f) * 9}},
                     c);
         RingEllipse(cv, cx, cy, 4, 4, 1.5f, kBlack);
         set.AddWhole(cv);
@@ -247,11 +267,12 @@ void PaintThaumerFx(ShapeSet& set) {
     struct Box {
         int w, h;
     };
-    const Box boxes[13] = {{0, 0},     {80, 80},   {96, 206},  {170, 169}, {90, 90},   {170, 169}, {170, 169},
-                           {81, 600},  {178, 185}, {170, 169}, {170, 169}, {170, 169}, {170, 169}};
-    static const int colours[13][3] = {{0, 0, 0},      {250, 220, 90}, {230, 60, 60},   {120, 60, 160}, {120, 200, 255},
-                                       {255, 140, 30}, {200, 230, 240}, {180, 220, 255}, {255, 90, 20},  {200, 120, 220},
-                                       {140, 20, 60},  {240, 240, 150}, {120, 230, 90}};
+    const Box boxes[13] = {{0, 0},    {80, 80},   {96, 206},  {170, 169}, {90, 90},   {170, 169}, {170, 169},
+                           {81, 600}, {178, 185}, {170, 169}, {170, 169}, {170, 169}, {170, 169}};
+    static const int colours[13][3] = {{0, 0, 0},       {250, 220, 90},  {230, 60, 60},   {120, 60, 160},
+                                       {120, 200, 255}, {255, 140, 30},  {200, 230, 240}, {180, 220, 255},
+                                       {255, 90, 20},   {200, 120, 220}, {140, 20, 60},   {240, 240, 150},
+                                       {120, 230, 90}};
     for (int power = 1; power <= 12; ++power) {
         const Box& b = boxes[power];
         uint16_t c = Rgb(colours[power][0], colours[power][1], colours[power][2]);
@@ -260,12 +281,14 @@ void PaintThaumerFx(ShapeSet& set) {
             float t = (f + 1) / 12.0f;
             float cx = b.w / 2.0f, cy = b.h / 2.0f;
             switch (power) {
-                case 2:  // a blade of judgement falling
+                case 2:    // a blade of judgement falling
                 case 7: {  // lightning from the sky
                     float bottom = b.h * std::min(1.0f, t * 2.5f);
                     float x = cx;
-                    for (float y = 0; y < bottom; y += 12) {
-                        float nx = cx + static_cast<float>(static_cast<int>(Hash(static_cast<int>(y), f, power) % 21) - 10);
+                    for (int step = 0; static_cast<float>(step) * 12 < bottom; ++step) {
+                        const auto y = static_cast<float>(step) * 12;
+                        float nx =
+                            cx + static_cast<float>(static_cast<int>(Hash(static_cast<int>(y), f, power) % 21) - 10);
                         Line(cv, x, y, nx, y + 12, power == 7 ? 3.0f : 6.0f, c);
                         Line(cv, x, y, nx, y + 12, 1.0f, Rgb(255, 255, 255));
                         x = nx;
@@ -277,7 +300,8 @@ void PaintThaumerFx(ShapeSet& set) {
                     for (int k = 0; k < 9; ++k) {
                         float r = (12 + k * 5) * std::min(1.0f, t * 1.6f);
                         float y = b.h - 40.0f - k * 12 * t;
-                        FillEllipse(cv, cx + std::sin(k + f * 0.8f) * 8, y, r, r * 0.7f, Mix(Rgb(255, 220, 80), c, k * 28));
+                        FillEllipse(cv, cx + std::sin(k + f * 0.8f) * 8, y, r, r * 0.7f,
+                                    Mix(Rgb(255, 220, 80), c, k * 28));
                     }
                     break;
                 default: {  // a ring of power spreading from the centre
@@ -304,7 +328,8 @@ void PaintHitFx(ShapeSet& set) {
                 case 0:  // rapid fire: tracer sparks
                 case 10:
                     for (int k = 0; k < 6; ++k) {
-                        float x = 14 + static_cast<float>(Hash(k, f, effect) % 36), y = 18 + static_cast<float>(Hash(f, k, effect) % 28);
+                        float x = 14 + static_cast<float>(Hash(k, f, effect) % 36),
+                              y = 18 + static_cast<float>(Hash(f, k, effect) % 28);
                         Burst(cv, x, y, 3 + (k + f) % 3, 4, k * 0.5f, Rgb(255, 210, 80), Rgb(255, 255, 220));
                     }
                     break;
@@ -327,17 +352,21 @@ void PaintHitFx(ShapeSet& set) {
                     for (int k = 0; k < 3; ++k) {
                         float o = (k - 1) * 9.0f;
                         Line(cv, cx - 16 + o, cy - 16 + 4 * f, cx + 10 + o, cy + 10 - 2 * f, 2,
-                             effect == 5 ? Rgb(140, 200, 255) : effect == 8 ? Rgb(230, 60, 60) : Rgb(240, 240, 255));
+                             effect == 5   ? Rgb(140, 200, 255)
+                             : effect == 8 ? Rgb(230, 60, 60)
+                                           : Rgb(240, 240, 255));
                     }
                     break;
                 case 6:  // a psychic blast
                 case 7:  // distortion
-                    RingEllipse(cv, cx, cy, 6 + 22 * t, 5 + 18 * t, 3, effect == 6 ? Rgb(200, 120, 255) : Rgb(120, 240, 220));
+                    RingEllipse(cv, cx, cy, 6 + 22 * t, 5 + 18 * t, 3,
+                                effect == 6 ? Rgb(200, 120, 255) : Rgb(120, 240, 220));
                     RingEllipse(cv, cx, cy, 3 + 12 * t, 2 + 10 * t, 2, Rgb(255, 255, 255));
                     break;
                 default:  // flame
                     for (int k = 0; k < 5; ++k)
-                        FillEllipse(cv, cx - 12 + k * 6, cy + 6 - (k % 2) * 6 - f * 2, 5 + f, 7 + f, Mix(Rgb(255, 230, 90), Rgb(220, 60, 20), k * 50));
+                        FillEllipse(cv, cx - 12 + k * 6, cy + 6 - (k % 2) * 6 - f * 2, 5 + f, 7 + f,
+                                    Mix(Rgb(255, 230, 90), Rgb(220, 60, 20), k * 50));
                     break;
             }
             set.AddWhole(cv);
@@ -345,7 +374,8 @@ void PaintHitFx(ShapeSet& set) {
 }
 
 void PaintGemGlow(ShapeSet& set) {
-    static const int hues[6][3] = {{220, 60, 60}, {60, 150, 230}, {90, 210, 110}, {230, 200, 80}, {190, 90, 220}, {240, 140, 50}};
+    static const int hues[6][3] = {{220, 60, 60},  {60, 150, 230}, {90, 210, 110},
+                                   {230, 200, 80}, {190, 90, 220}, {240, 140, 50}};
     for (int gem = 0; gem < 6; ++gem)
         for (int f = 0; f < 5; ++f) {
             Canvas cv(24, 24);
@@ -430,8 +460,10 @@ void PaintHilite(ShapeSet& set) {
             Hexagon(inner, 38, 45, 64, 76, Rgb(255, 255, 255));
             for (int y = 0; y < 90; ++y)
                 for (int x = 0; x < 76; ++x) {
-                    if (inner.Get(x, y) != kKey) cv.Erase(x, y);
-                    else if (cv.Get(x, y) != kKey && ((x + y) & 3) == 0) cv.Put(x, y, kGold);
+                    if (inner.Get(x, y) != kKey)
+                        cv.Erase(x, y);
+                    else if (cv.Get(x, y) != kKey && ((x + y) & 3) == 0)
+                        cv.Put(x, y, kGold);
                 }
         }
         set.AddWhole(cv);
@@ -472,7 +504,8 @@ void PaintBriefButtons(ShapeSet& set) {
         float a = f * 2 * kPi / 15;
         for (int k = 0; k < 8; ++k) {
             float b = a - k * 0.08f;
-            Line(cv, 60, 60, 60 + std::cos(b) * 54, 60 + std::sin(b) * 54, 1.5f, Mix(Rgb(120, 255, 140), Rgb(10, 40, 20), k * 30));
+            Line(cv, 60, 60, 60 + std::cos(b) * 54, 60 + std::sin(b) * 54, 1.5f,
+                 Mix(Rgb(120, 255, 140), Rgb(10, 40, 20), k * 30));
         }
         RingEllipse(cv, 60, 60, 58, 58, 3, Rgb(120, 110, 90));
         set.AddWhole(cv);
@@ -494,7 +527,8 @@ void PaintBriefButtons(ShapeSet& set) {
         for (int k = 0; k < 8; ++k) {
             bool on = ((f + k * 3) % 7) < 3;
             uint16_t c = k % 3 == 0 ? Rgb(255, 80, 60) : k % 3 == 1 ? Rgb(90, 255, 110) : Rgb(255, 220, 80);
-            FillEllipse(cv, 20.0f + (k % 2) * 40, 16.0f + (k / 2) * 24, 6, 6, on ? c : Shade(c, -150));
+            FillEllipse(cv, 20.0f + (k % 2) * 40, 16.0f + static_cast<float>(k >> 1) * 24, 6, 6,
+                        on ? c : Shade(c, -150));
         }
         set.AddWhole(cv);
     }
@@ -516,7 +550,7 @@ void PaintStart(ShapeSet& set) {
         }
     Title(cv, 0, 60, 800, 110, "VELMAR", 96);
     Text(cv, 0, 170, 800, 30, "The War of Three Races", 22, kInk, kBlack);
-    for (int race = 1; race <= 3; ++race) RaceEmblem(cv, 260 + (race - 1) * 110, 215, 64, race, false);
+    for (int race = 1; race <= 3; ++race) RaceEmblem(cv, 260 + (race - 1) * 110, 215, 64, race, /*grey=*/false);
     Panel(cv, 180, 437, 441, 52, Rgb(70, 60, 50), 3, 2);
     Panel(cv, 364, 551, 76, 49, Rgb(70, 60, 50), 3, 4);
     set.AddWhole(cv);
@@ -563,7 +597,8 @@ void PaintManage(ShapeSet& set) {
     Title(cv, 30, 20, 520, 30, "Army Management", 24);
     for (int row = 0; row < 2; ++row) {
         Well(cv, 30, 80 + row * 240, 520, 200, Rgb(34, 30, 26));
-        for (int k = 0; k < 8; ++k) Panel(cv, 200 + (k % 4) * 86, 100 + row * 240 + (k / 4) * 92, 80, 86, Rgb(80, 70, 58), 2, k);
+        for (int k = 0; k < 8; ++k)
+            Panel(cv, 200 + (k % 4) * 86, 100 + row * 240 + (k / 4) * 92, 80, 86, Rgb(80, 70, 58), 2, k);
     }
     Panel(cv, 566, 12, 222, 500, Rgb(84, 74, 62), 3, 18);
     set.AddWhole(cv);
@@ -608,7 +643,7 @@ void PaintStats(ShapeSet& set) {
     }
     for (int race = 1; race <= 3; ++race) {  // 11-13: races
         Canvas cv(24, 24);
-        RaceEmblem(cv, 0, 0, 24, race, false);
+        RaceEmblem(cv, 0, 0, 24, race, /*grey=*/false);
         set.AddWhole(cv);
     }
     static const char* const modes[6] = {"Foot", "Form", "Hover", "Motor", "Fly", "Walk"};
@@ -620,7 +655,10 @@ void PaintStats(ShapeSet& set) {
     }
     for (int level = 1; level <= 20; ++level) {  // 20-39: levels and ranks
         Canvas cv(26, 26);
-        Burst(cv, 13, 13, 12, 5, -kPi / 2, level <= 5 ? Rgb(190, 140, 80) : level <= 10 ? Rgb(200, 200, 210) : kGold,
+        Burst(cv, 13, 13, 12, 5, -kPi / 2,
+              level <= 5    ? Rgb(190, 140, 80)
+              : level <= 10 ? Rgb(200, 200, 210)
+                            : kGold,
               Rgb(255, 250, 220));
         Text(cv, 0, 0, 26, 26, std::to_string(level), 9, kBlack);
         set.AddWhole(cv);
@@ -643,8 +681,10 @@ void PaintBanners(ShapeSet& set) {
         for (auto it = bottom.rbegin(); it != bottom.rend(); ++it) poly.push_back(*it);
         FillPolygon(cv, poly, cloth);
         Canvas mark(20, 20);
-        if (cls > 0) ClassMark(mark, 1, 1, cls, kGold);
-        else RaceEmblem(mark, 0, 0, 20, race, false);
+        if (cls > 0)
+            ClassMark(mark, 1, 1, cls, kGold);
+        else
+            RaceEmblem(mark, 0, 0, 20, race, /*grey=*/false);
         float wv = std::sin(3.5f + f * kPi / 4) * 4;
         BlitScaled(cv, mark, 26, static_cast<int>(30 + wv), 36, 36);
         set.AddWhole(cv);
@@ -693,20 +733,20 @@ void PaintGameOptions(ShapeSet& set) {
         }
         set.AddWhole(cv);
     };
-    page("Display", "");          // 3
-    page("Glory", "");            // 4
-    page("Music", "On");          // 5
-    page("Music", "Off");         // 6
-    page("Scrolling", "");        // 7
-    {                             // 8: a speed notch
+    page("Display", "");    // 3
+    page("Glory", "");      // 4
+    page("Music", "On");    // 5
+    page("Music", "Off");   // 6
+    page("Scrolling", "");  // 7
+    {                       // 8: a speed notch
         Canvas cv(18, 23);
         Panel(cv, 0, 0, 18, 23, Rgb(200, 170, 80), 2, 35);
         set.AddWhole(cv);
     }
-    page("Sound", "On");          // 9
-    page("Sound", "Off");         // 10
-    page("Fog of War", "On");     // 11
-    page("Fog of War", "Off");    // 12
+    page("Sound", "On");        // 9
+    page("Sound", "Off");       // 10
+    page("Fog of War", "On");   // 11
+    page("Fog of War", "Off");  // 12
 }
 
 void PaintBarBase(ShapeSet& set) {
@@ -763,8 +803,10 @@ void PaintViewUnit(ShapeSet& set) {
     for (int k = 0; k < 2; ++k) {  // 4, 5: attacker and defender markers
         Canvas cv(18, 16);
         uint16_t c = k == 0 ? Rgb(240, 90, 60) : Rgb(90, 160, 240);
-        if (k == 0) FillPolygon(cv, {{1, 2}, {17, 8}, {1, 14}}, c);
-        else FillPolygon(cv, {{2, 1}, {16, 1}, {16, 8}, {9, 15}, {2, 8}}, c);
+        if (k == 0)
+            FillPolygon(cv, {{1, 2}, {17, 8}, {1, 14}}, c);
+        else
+            FillPolygon(cv, {{2, 1}, {16, 1}, {16, 8}, {9, 15}, {2, 8}}, c);
         set.AddWhole(cv);
     }
 }
@@ -787,7 +829,10 @@ void PaintThumbs(ShapeSet& set) {
         for (int y = 0; y < 110; y += 5)
             for (int x = 0; x < 150; x += 5) {
                 uint32_t h = Hash(x / 15 + map, y / 15, static_cast<uint32_t>(map));
-                uint16_t c = h < 60 ? Rgb(40, 90, 40) : h < 90 ? Rgb(110, 100, 80) : h < 110 ? Rgb(60, 90, 160) : Rgb(110, 140, 70);
+                uint16_t c = h < 60    ? Rgb(40, 90, 40)
+                             : h < 90  ? Rgb(110, 100, 80)
+                             : h < 110 ? Rgb(60, 90, 160)
+                                       : Rgb(110, 140, 70);
                 FillRect(cv, x, y, 5, 5, c);
             }
         Bevel(cv, 0, 0, 150, 110, Rgb(230, 220, 190), Rgb(60, 50, 40), 2);
@@ -802,7 +847,8 @@ void PaintAnim11(ShapeSet& set) {
             if (group == 0) {  // a camp fire
                 FillRect(cv, 8, 40, 24, 4, Rgb(80, 50, 30));
                 for (int k = 0; k < 4; ++k)
-                    FillEllipse(cv, 14.0f + k * 4, 32.0f - (k + f) % 4 * 2, 5.0f - k % 2, 9.0f - (f + k) % 3, Mix(Rgb(255, 220, 80), Rgb(230, 70, 20), k * 60));
+                    FillEllipse(cv, 14.0f + k * 4, 32.0f - (k + f) % 4 * 2, 5.0f - k % 2, 9.0f - (f + k) % 3,
+                                Mix(Rgb(255, 220, 80), Rgb(230, 70, 20), k * 60));
             } else {  // a banner on a pole
                 Line(cv, 8, 4, 8, 46, 2, Rgb(90, 70, 40));
                 float wv = std::sin(f * kPi / 4) * 3;
@@ -823,7 +869,7 @@ void PaintLoadSave(ShapeSet& set) {
 void PaintPsyIcons(ShapeSet& set) {
     for (int power = 1; power <= 12; ++power) {
         Canvas cv(28, 28);
-        PowerIcon(cv, 0, 0, 28, power, false);
+        PowerIcon(cv, 0, 0, 28, power, /*grey=*/false);
         set.AddWhole(cv);
     }
 }
@@ -835,35 +881,16 @@ struct SetDef {
 
 const std::vector<SetDef>& InterfaceSets() {
     static const std::vector<SetDef> sets = {
-        {"mouse.s16", PaintMouse},
-        {"yesno.s16", PaintYesNo},
-        {kThaumerFxFile, PaintThaumerFx},
-        {"hitfx.s16", PaintHitFx},
-        {"gemglow.s16", PaintGemGlow},
-        {"victory.s16", PaintVictory},
-        {"splate.s16", PaintPlates},
-        {"badges.s16", PaintBadges},
-        {"hilite.s16", PaintHilite},
-        {"fileopt.s16", PaintFileOptions},
-        {"briefbtn.s16", PaintBriefButtons},
-        {"textblok.s16", PaintTextBlock},
-        {"start.s16", PaintStart},
-        {"bannerch.s16", PaintBannerChoice},
-        {"campaign.s16", PaintCampaign},
-        {"brief.s16", PaintBrief},
-        {"manage.s16", PaintManage},
-        {"stats.s16", PaintStats},
-        {"banners.s16", PaintBanners},
-        {"pedia.s16", PaintPedia},
-        {"gameopt.s16", PaintGameOptions},
-        {"barbase.s16", PaintBarBase},
-        {"viewunit.s16", PaintViewUnit},
-        {"mapopen.s16", PaintMapOpen},
-        {"kstbtns.s16", PaintButtonSet},
-        {"thumbs.s16", PaintThumbs},
-        {"anim11.s16", PaintAnim11},
-        {"loadsave.s16", PaintLoadSave},
-        {"psyicon.s16", PaintPsyIcons},
+        {"mouse.s16", PaintMouse},         {"yesno.s16", PaintYesNo},           {kThaumerFxFile, PaintThaumerFx},
+        {"hitfx.s16", PaintHitFx},         {"gemglow.s16", PaintGemGlow},       {"victory.s16", PaintVictory},
+        {"splate.s16", PaintPlates},       {"badges.s16", PaintBadges},         {"hilite.s16", PaintHilite},
+        {"fileopt.s16", PaintFileOptions}, {"briefbtn.s16", PaintBriefButtons}, {"textblok.s16", PaintTextBlock},
+        {"start.s16", PaintStart},         {"bannerch.s16", PaintBannerChoice}, {"campaign.s16", PaintCampaign},
+        {"brief.s16", PaintBrief},         {"manage.s16", PaintManage},         {"stats.s16", PaintStats},
+        {"banners.s16", PaintBanners},     {"pedia.s16", PaintPedia},           {"gameopt.s16", PaintGameOptions},
+        {"barbase.s16", PaintBarBase},     {"viewunit.s16", PaintViewUnit},     {"mapopen.s16", PaintMapOpen},
+        {"kstbtns.s16", PaintButtonSet},   {"thumbs.s16", PaintThumbs},         {"anim11.s16", PaintAnim11},
+        {"loadsave.s16", PaintLoadSave},   {"psyicon.s16", PaintPsyIcons},
     };
     return sets;
 }

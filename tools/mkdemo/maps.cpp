@@ -33,21 +33,36 @@ struct MapPlan {
 // Letters of the layouts: the terrain types 0..13.
 int TerrainOf(char c) {
     switch (c) {
-        case 'S': return TERRAIN_SYLHARI;
-        case 'I': return TERRAIN_IMPERIAL;
-        case '=': return TERRAIN_ROAD;
-        case '.': return TERRAIN_CLEAR;
-        case 'r': return TERRAIN_ROUGH;
-        case 'h': return TERRAIN_HILL;
-        case 'M': return TERRAIN_MOUNTAIN;
-        case 'V': return TERRAIN_VOLCANO;
-        case 'F': return TERRAIN_FOREST;
-        case 'J': return TERRAIN_JUNGLE;
-        case 'w': return TERRAIN_SWAMP;
-        case 'B': return TERRAIN_BRIDGE;
-        case '~': return TERRAIN_RIVER;
-        case 'O': return TERRAIN_OCEAN;
-        default: Fail(std::string("unknown terrain letter ") + c);
+        case 'S':
+            return TERRAIN_SYLHARI;
+        case 'I':
+            return TERRAIN_IMPERIAL;
+        case '=':
+            return TERRAIN_ROAD;
+        case '.':
+            return TERRAIN_CLEAR;
+        case 'r':
+            return TERRAIN_ROUGH;
+        case 'h':
+            return TERRAIN_HILL;
+        case 'M':
+            return TERRAIN_MOUNTAIN;
+        case 'V':
+            return TERRAIN_VOLCANO;
+        case 'F':
+            return TERRAIN_FOREST;
+        case 'J':
+            return TERRAIN_JUNGLE;
+        case 'w':
+            return TERRAIN_SWAMP;
+        case 'B':
+            return TERRAIN_BRIDGE;
+        case '~':
+            return TERRAIN_RIVER;
+        case 'O':
+            return TERRAIN_OCEAN;
+        default:
+            Fail(std::string("unknown terrain letter ") + c);
     }
 }
 
@@ -55,7 +70,9 @@ int TerrainOf(char c) {
 // south in column 10, crossed by two roads; glades in the west, an Imperial
 // town in the east, mountains and a volcano in the north-east.
 MapPlan PlanSilverbrook() {
-    return {1, 2, 2,
+    return {1,
+            2,
+            2,
             {
                 "OOOOOFFF..~.hhMMMM",  // 0
                 "OOOOFFFF..~.hhMVMM",  // 1
@@ -90,13 +107,13 @@ MapPlan PlanFourCrowns() {
             for (int x = x0; x <= x1; ++x)
                 if (static_cast<int>(Hash(x, y, seed) * 100 / 256) < percent) put(x, y, c);
     };
-    scatter(0, 0, 6, 9, 'F', 55, 11);        // the glades' woods
-    scatter(19, 0, 25, 9, 'r', 40, 12);      // broken ground in the north-east
-    scatter(1, 12, 6, 19, 'J', 60, 13);      // jungle in the south-west
-    scatter(7, 12, 11, 14, 'w', 55, 14);     // marsh on the south bank
-    scatter(19, 13, 25, 21, 'h', 50, 15);    // hills in the south-east
-    scatter(11, 6, 14, 9, 'h', 45, 16);      // the central heights
-    scatter(13, 14, 16, 17, 'F', 60, 17);    // a wood south of the river
+    scatter(0, 0, 6, 9, 'F', 55, 11);      // the glades' woods
+    scatter(19, 0, 25, 9, 'r', 40, 12);    // broken ground in the north-east
+    scatter(1, 12, 6, 19, 'J', 60, 13);    // jungle in the south-west
+    scatter(7, 12, 11, 14, 'w', 55, 14);   // marsh on the south bank
+    scatter(19, 13, 25, 21, 'h', 50, 15);  // hills in the south-east
+    scatter(11, 6, 14, 9, 'h', 45, 16);    // the central heights
+    scatter(13, 14, 16, 17, 'F', 60, 17);  // a wood south of the river
     scatter(9, 1, 12, 3, 'r', 35, 18);
     for (int y = 17; y < rows; ++y)
         for (int x = 23; x < columns; ++x) put(x, y, 'M');
@@ -130,8 +147,8 @@ MapRecord BuildRecord(const MapPlan& plan) {
     std::memset(&record, 0, sizeof record);
     int16_t lastColumn = 0;
     int16_t lastRow = 0;
-    MapPixelToHex(static_cast<int16_t>(plan.tileColumns * kTileWidth), static_cast<int16_t>(plan.tileRows * kTileHeight),
-                  &lastColumn, &lastRow);
+    MapPixelToHex(static_cast<int16_t>(plan.tileColumns * kTileWidth),
+                  static_cast<int16_t>(plan.tileRows * kTileHeight), &lastColumn, &lastRow);
     const int columns = lastColumn + 1;
     const int rows = lastRow + 1;
     if (static_cast<int>(plan.rows.size()) != rows) Fail("demo map layout has the wrong number of rows");
@@ -174,7 +191,8 @@ struct HexGrid {
 };
 
 HexGrid MapPixels(int width, int height) {
-    HexGrid grid{width, height, std::vector<int16_t>(size_t(width) * height), std::vector<int16_t>(size_t(width) * height)};
+    HexGrid grid{width, height, std::vector<int16_t>(size_t(width) * height),
+                 std::vector<int16_t>(size_t(width) * height)};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int16_t c = 0;
@@ -198,19 +216,27 @@ uint16_t Ground(int terrain, int x, int y) {
     const int n = static_cast<int>(Hash(x >> 2, y >> 1, 7 + terrain)) - 128;
     const int fine = static_cast<int>(Hash(x >> 3, y >> 2, 91 + terrain)) - 128;
     switch (terrain) {
-        case TERRAIN_SYLHARI: return Shade(Rgb(58, 140, 92), n / 14 + fine / 18);
+        case TERRAIN_SYLHARI:
+            return Shade(Rgb(58, 140, 92), n / 14 + fine / 18);
         case TERRAIN_IMPERIAL: {
             const bool seam = (x % 24) == 0 || (y % 24) == 0;
             return Shade(seam ? Rgb(96, 98, 104) : Rgb(140, 142, 146), n / 20);
         }
         case TERRAIN_ROAD:
-        case TERRAIN_CLEAR: return Shade(Rgb(120, 164, 76), n / 12 + fine / 20);
-        case TERRAIN_ROUGH: return Shade(Rgb(146, 132, 90), n / 9);
-        case TERRAIN_HILL: return Shade(Rgb(132, 150, 74), n / 12);
-        case TERRAIN_MOUNTAIN: return Shade(Rgb(128, 122, 116), n / 8);
-        case TERRAIN_VOLCANO: return Shade(Rgb(70, 58, 54), n / 8);
-        case TERRAIN_FOREST: return Shade(Rgb(54, 104, 44), n / 10);
-        case TERRAIN_JUNGLE: return Shade(Rgb(60, 128, 36), n / 9);
+        case TERRAIN_CLEAR:
+            return Shade(Rgb(120, 164, 76), n / 12 + fine / 20);
+        case TERRAIN_ROUGH:
+            return Shade(Rgb(146, 132, 90), n / 9);
+        case TERRAIN_HILL:
+            return Shade(Rgb(132, 150, 74), n / 12);
+        case TERRAIN_MOUNTAIN:
+            return Shade(Rgb(128, 122, 116), n / 8);
+        case TERRAIN_VOLCANO:
+            return Shade(Rgb(70, 58, 54), n / 8);
+        case TERRAIN_FOREST:
+            return Shade(Rgb(54, 104, 44), n / 10);
+        case TERRAIN_JUNGLE:
+            return Shade(Rgb(60, 128, 36), n / 9);
         case TERRAIN_SWAMP: {
             const bool pool = Hash(x >> 4, y >> 3, 33) < 70;
             return pool ? Shade(Rgb(64, 96, 88), n / 16) : Shade(Rgb(96, 110, 60), n / 10);
@@ -224,7 +250,8 @@ uint16_t Ground(int terrain, int x, int y) {
             const bool crest = ((x + static_cast<int>(6 * std::sin(y * 0.09))) % 41) < 2 && (y % 13) < 2;
             return crest ? Rgb(170, 200, 230) : Shade(Rgb(28, 64, 130), n / 20);
         }
-        default: return Rgb(0, 0, 0);
+        default:
+            return Rgb(0, 0, 0);
     }
 }
 
@@ -313,7 +340,8 @@ void PaintFeatures(Canvas& cv, int terrain, int column, int row, float cx, float
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -338,7 +366,8 @@ void PaintRoads(Canvas& cv, const MapRecord& record) {
                 const bool bridge = cell.terrain == TERRAIN_BRIDGE;
                 for (uint8_t d : kNeighbours) {
                     if (!(cell.roads & (1u << d))) continue;
-                    static const int kEven[8][2] = {{0, -1}, {0, -1}, {1, 0}, {0, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+                    static const int kEven[8][2] = {{0, -1}, {0, -1}, {1, 0},  {0, 1},
+                                                    {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
                     static const int kOdd[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {0, 1}, {-1, 0}, {0, -1}};
                     const int(*step)[2] = (y & 1) ? kOdd : kEven;
                     float nx, ny;
@@ -348,11 +377,14 @@ void PaintRoads(Canvas& cv, const MapRecord& record) {
                     if (pass == 0) {
                         Line(cv, cx, cy, ex, ey, bridge ? 24.0f : 16.0f, bridge ? Rgb(70, 48, 30) : Rgb(96, 80, 56));
                     } else {
-                        Line(cv, cx, cy, ex, ey, bridge ? 19.0f : 11.0f, bridge ? Rgb(150, 108, 64) : Rgb(186, 164, 120));
+                        Line(cv, cx, cy, ex, ey, bridge ? 19.0f : 11.0f,
+                             bridge ? Rgb(150, 108, 64) : Rgb(186, 164, 120));
                     }
                 }
                 if (pass == 0) FillEllipse(cv, cx, cy, bridge ? 12.0f : 8.0f, bridge ? 12.0f : 8.0f, Rgb(96, 80, 56));
-                if (pass == 1) FillEllipse(cv, cx, cy, bridge ? 9.5f : 5.5f, bridge ? 9.5f : 5.5f, bridge ? Rgb(150, 108, 64) : Rgb(186, 164, 120));
+                if (pass == 1)
+                    FillEllipse(cv, cx, cy, bridge ? 9.5f : 5.5f, bridge ? 9.5f : 5.5f,
+                                bridge ? Rgb(150, 108, 64) : Rgb(186, 164, 120));
             }
         }
     }
@@ -367,8 +399,9 @@ Canvas PaintMap(const MapRecord& record, int width, int height) {
             const int terrain = TerrainAt(record, grid.column[i], grid.row[i]);
             uint16_t colour = Ground(terrain, x, y);
             // A faint line where one hex meets the next.
-            const bool edge = (x + 1 < width && (grid.column[i + 1] != grid.column[i] || grid.row[i + 1] != grid.row[i])) ||
-                              (y + 1 < height && (grid.column[i + width] != grid.column[i] || grid.row[i + width] != grid.row[i]));
+            const bool edge =
+                (x + 1 < width && (grid.column[i + 1] != grid.column[i] || grid.row[i + 1] != grid.row[i])) ||
+                (y + 1 < height && (grid.column[i + width] != grid.column[i] || grid.row[i + width] != grid.row[i]));
             if (edge) colour = Shade(colour, -26);
             cv.Put(x, y, colour);
         }

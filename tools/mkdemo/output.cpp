@@ -24,8 +24,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-void WriteTextTable(const Output& out, const std::string& fileName, const std::vector<std::string>& entries,
-                    size_t cap, bool unlimited) {
+void WriteTextTable(const Output& out, const std::string& fileName, const std::vector<std::string>& entries, size_t cap,
+                    bool unlimited) {
     std::string text;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& e = entries[i];

@@ -106,13 +106,13 @@ public:
 
     // An objective hex held by `holder` (a player, or -1 for nobody).
     void Objective(int x, int y, int holder, const std::string& name) {
-        Cell(x, y).setObjective(true);
+        Cell(x, y).setObjective(/*on=*/true);
         Cell(x, y).setOwner(static_cast<uint8_t>(holder + 1));
         if (holder >= 0) Cell(x, y).setFlagRace(static_cast<uint8_t>(race_[holder]));
         Label(x, y, name);
     }
 
-    void BoobyTrap(int x, int y) { Cell(x, y).setBoobyTrap(true); }
+    void BoobyTrap(int x, int y) { Cell(x, y).setBoobyTrap(/*on=*/true); }
 
     HexEventRecord& Event(int x, int y, const std::string& message) {
         if (events_ >= kMaxHexEvents) Fail("too many hex events");
@@ -163,7 +163,7 @@ public:
         gScenario.sides[0].locationY = static_cast<int16_t>(map_.max.y / 2);
         if (description.size() >= sizeof gScenarioDescription) Fail("a scenario description is too long");
         std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
-        std::memcpy(gScenarioDescription, description.data(), description.size());
+        std::snprintf(gScenarioDescription, sizeof gScenarioDescription, "%s", description.c_str());
 
         const std::string base = GameFolderPath(folder) + "scenario\\" + name;
         if (!SaveScenarioFile((base + ".scn").c_str(), 0)) Fail("cannot write the scenario " + name);

@@ -25,8 +25,8 @@ void ShapeSet::AddWhole(const Canvas& cv, int x, int y, int w, int h, int xOffse
     shape.block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<uint32_t>(w * h * 2)));
     if (!shape.block) Fail(name_ + ": out of memory");
     for (int row = 0; row < h; ++row)
-        std::memcpy(shape.block + static_cast<size_t>(row) * w * 2, cv.Pixels() + static_cast<size_t>(y + row) * cv.Width() + x,
-                    static_cast<size_t>(w) * 2);
+        std::memcpy(shape.block + static_cast<size_t>(row) * w * 2,
+                    cv.Pixels() + static_cast<size_t>(y + row) * cv.Width() + x, static_cast<size_t>(w) * 2);
     if (!CompressShapeRle(&shape) && shape.block == nullptr) Fail(name_ + ": coding failed");
     shapes_.push_back(shape);
 }

@@ -207,11 +207,11 @@ void Brass(Track& track, double start, double length, double f, double amp) {
 void Kick(Track& track, double start, double amp) { Tone(track, start, 0.25, 120, 45, amp, 0.001, 0.07); }
 
 void Snare(Track& track, Noise& noise, double start, double amp) {
-    NoiseBurst(track, noise, start, 0.15, 5000, 2000, amp, 0.001, 0.04, true);
+    NoiseBurst(track, noise, start, 0.15, 5000, 2000, amp, 0.001, 0.04, /*high=*/true);
 }
 
 Track Click() {
-    Track t(0.04, false);
+    Track t(0.04, /*looping=*/false);
     Noise noise(kClickSound);
     Tone(t, 0, 0.03, 1800, 1500, 0.8, 0.001, 0.006, {{1, 1}, {2.01, 0.4}});
     NoiseBurst(t, noise, 0, 0.01, 6000, 3000, 0.3, 0.0005, 0.002);
@@ -221,105 +221,106 @@ Track Click() {
 Track Fire(int id) {
     Noise noise(static_cast<uint32_t>(id));
     switch (id - kFireBase) {
-    case 1: {  // aerial: a rushing bolt
-        Track t(0.5, false);
-        NoiseBurst(t, noise, 0, 0.45, 4000, 600, 1, 0.02, 0.15);
-        Tone(t, 0, 0.4, 900, 300, 0.3, 0.01, 0.12);
-        return t;
-    }
-    case 2: {  // assault: a burst of three shots
-        Track t(0.4, false);
-        for (int k = 0; k < 3; ++k) {
-            NoiseBurst(t, noise, k * 0.09, 0.12, 5000, 1500, 1, 0.001, 0.025);
-            Tone(t, k * 0.09, 0.08, 180, 90, 0.5, 0.001, 0.02);
+        case 1: {  // aerial: a rushing bolt
+            Track t(0.5, /*looping=*/false);
+            NoiseBurst(t, noise, 0, 0.45, 4000, 600, 1, 0.02, 0.15);
+            Tone(t, 0, 0.4, 900, 300, 0.3, 0.01, 0.12);
+            return t;
         }
-        return t;
-    }
-    case 3: {  // devastator: a heavy blast
-        Track t(1.0, false);
-        Tone(t, 0, 0.9, 90, 35, 1, 0.002, 0.25);
-        NoiseBurst(t, noise, 0, 0.9, 2500, 200, 0.9, 0.001, 0.18);
-        return t;
-    }
-    case 4: {  // war machine: a cannon
-        Track t(0.75, false);
-        NoiseBurst(t, noise, 0, 0.7, 6000, 400, 1, 0.001, 0.08);
-        Tone(t, 0, 0.7, 120, 50, 0.9, 0.002, 0.15);
-        return t;
-    }
-    case 5: {  // tactical: a falling zap
-        Track t(0.35, false);
-        Tone(t, 0, 0.3, 1800, 250, 0.8, 0.002, 0.1, {{1, 1}, {3, 0.3}, {5, 0.12}});
-        return t;
-    }
-    case 6: {  // scout: two light cracks
-        Track t(0.3, false);
-        for (int k = 0; k < 2; ++k) NoiseBurst(t, noise, k * 0.07, 0.08, 8000, 3000, 0.7, 0.0005, 0.015, true);
-        return t;
-    }
-    case 7: {  // artillery: a deep boom with its echoes
-        Track t(1.2, false);
-        const double gains[] = {1, 0.45, 0.2};
-        for (int e = 0; e < 3; ++e) {
-            Tone(t, e * 0.18, 0.6, 70, 30, gains[e], 0.003, 0.2);
-            NoiseBurst(t, noise, e * 0.18, 0.6, 1500, 150, 0.8 * gains[e], 0.002, 0.15);
+        case 2: {  // assault: a burst of three shots
+            Track t(0.4, /*looping=*/false);
+            for (int k = 0; k < 3; ++k) {
+                NoiseBurst(t, noise, k * 0.09, 0.12, 5000, 1500, 1, 0.001, 0.025);
+                Tone(t, k * 0.09, 0.08, 180, 90, 0.5, 0.001, 0.02);
+            }
+            return t;
         }
-        return t;
-    }
-    case 8: {  // thaumer: a shimmering arcane bolt
-        Track t(0.65, false);
-        Tone(t, 0, 0.6, 880, 880, 0.5, 0.01, 0.2, {{1, 1}, {1.5, 0.6}, {2, 0.3}}, 7, 0.01);
-        NoiseBurst(t, noise, 0, 0.5, 9000, 4000, 0.15, 0.005, 0.1, true);
-        return t;
-    }
-    default: {  // a plain shot
-        Track t(0.35, false);
-        NoiseBurst(t, noise, 0, 0.3, 4000, 800, 1, 0.001, 0.06);
-        Tone(t, 0, 0.2, 200 + 10.0 * (id % 20), 80, 0.4, 0.001, 0.04);
-        return t;
-    }
+        case 3: {  // devastator: a heavy blast
+            Track t(1.0, /*looping=*/false);
+            Tone(t, 0, 0.9, 90, 35, 1, 0.002, 0.25);
+            NoiseBurst(t, noise, 0, 0.9, 2500, 200, 0.9, 0.001, 0.18);
+            return t;
+        }
+        case 4: {  // war machine: a cannon
+            Track t(0.75, /*looping=*/false);
+            NoiseBurst(t, noise, 0, 0.7, 6000, 400, 1, 0.001, 0.08);
+            Tone(t, 0, 0.7, 120, 50, 0.9, 0.002, 0.15);
+            return t;
+        }
+        case 5: {  // tactical: a falling zap
+            Track t(0.35, /*looping=*/false);
+            Tone(t, 0, 0.3, 1800, 250, 0.8, 0.002, 0.1, {{1, 1}, {3, 0.3}, {5, 0.12}});
+            return t;
+        }
+        case 6: {  // scout: two light cracks
+            Track t(0.3, /*looping=*/false);
+            for (int k = 0; k < 2; ++k)
+                NoiseBurst(t, noise, k * 0.07, 0.08, 8000, 3000, 0.7, 0.0005, 0.015, /*high=*/true);
+            return t;
+        }
+        case 7: {  // artillery: a deep boom with its echoes
+            Track t(1.2, /*looping=*/false);
+            const double gains[] = {1, 0.45, 0.2};
+            for (int e = 0; e < 3; ++e) {
+                Tone(t, e * 0.18, 0.6, 70, 30, gains[e], 0.003, 0.2);
+                NoiseBurst(t, noise, e * 0.18, 0.6, 1500, 150, 0.8 * gains[e], 0.002, 0.15);
+            }
+            return t;
+        }
+        case 8: {  // thaumer: a shimmering arcane bolt
+            Track t(0.65, /*looping=*/false);
+            Tone(t, 0, 0.6, 880, 880, 0.5, 0.01, 0.2, {{1, 1}, {1.5, 0.6}, {2, 0.3}}, 7, 0.01);
+            NoiseBurst(t, noise, 0, 0.5, 9000, 4000, 0.15, 0.005, 0.1, /*high=*/true);
+            return t;
+        }
+        default: {  // a plain shot
+            Track t(0.35, /*looping=*/false);
+            NoiseBurst(t, noise, 0, 0.3, 4000, 800, 1, 0.001, 0.06);
+            Tone(t, 0, 0.2, 200 + 10.0 * (id % 20), 80, 0.4, 0.001, 0.04);
+            return t;
+        }
     }
 }
 
 // One-second loops.
 Track Move(int id) {
-    Track t(1.0, true);
+    Track t(1.0, /*looping=*/true);
     Noise noise(static_cast<uint32_t>(id));
     switch (id - kMoveBase) {
-    case 0:  // open order: footsteps
-        for (int k = 0; k < 4; ++k) {
-            const double a = k % 2 ? 0.7 : 0.9;
-            NoiseBurst(t, noise, k * 0.25, 0.15, 900, 300, a, 0.003, 0.035);
-            Tone(t, k * 0.25, 0.12, 90, 70, 0.5 * a, 0.002, 0.03);
-        }
-        break;
-    case 1:  // formation: a marching drum and rattling kit
-        for (int k = 0; k < 4; ++k) {
-            Tone(t, k * 0.25, 0.2, 110, 80, k % 2 ? 0.5 : 0.9, 0.002, 0.06);
-            NoiseBurst(t, noise, k * 0.25, 0.1, 1200, 400, 0.4, 0.001, 0.03);
-            NoiseBurst(t, noise, k * 0.25 + 0.12, 0.05, 7000, 5000, 0.12, 0.001, 0.01, true);
-        }
-        break;
-    case 2:  // hover: a pulsing hum
-        Hum(t, 110, 0.5, {{1, 1}, {2, 0.5}, {3, 0.25}}, 4, 0.3);
-        break;
-    case 3:  // motorised: an engine
-        Hum(t, 55, 0.5, {{1, 1}, {2, 0.5}, {3, 0.33}, {4, 0.25}, {5, 0.2}, {6, 0.16}}, 10, 0.25);
-        NoiseBurst(t, noise, 0, 1.0, 300, 300, 0.3, 0.001, 1e9);
-        break;
-    case 4:  // flying: wing beats
-        for (int k = 0; k < 4; ++k) NoiseBurst(t, noise, k * 0.25, 0.25, 1500, 500, 0.8, 0.06, 0.08);
-        break;
-    case 5:  // walker: clanking steps and hydraulics
-        for (int k = 0; k < 2; ++k) {
-            Tone(t, k * 0.5, 0.4, 523, 523, 0.5, 0.001, 0.08, {{1, 1}, {2.67, 0.6}, {5.04, 0.35}});
-            NoiseBurst(t, noise, k * 0.5 + 0.1, 0.3, 3000, 2000, 0.25, 0.05, 0.08);
-            Tone(t, k * 0.5, 0.2, 70, 50, 0.7, 0.002, 0.05);
-        }
-        break;
-    default:
-        Hum(t, 80 + id % 40, 0.5, {{1, 1}, {2, 0.3}}, 2, 0.4);
-        break;
+        case 0:  // open order: footsteps
+            for (int k = 0; k < 4; ++k) {
+                const double a = k % 2 ? 0.7 : 0.9;
+                NoiseBurst(t, noise, k * 0.25, 0.15, 900, 300, a, 0.003, 0.035);
+                Tone(t, k * 0.25, 0.12, 90, 70, 0.5 * a, 0.002, 0.03);
+            }
+            break;
+        case 1:  // formation: a marching drum and rattling kit
+            for (int k = 0; k < 4; ++k) {
+                Tone(t, k * 0.25, 0.2, 110, 80, k % 2 ? 0.5 : 0.9, 0.002, 0.06);
+                NoiseBurst(t, noise, k * 0.25, 0.1, 1200, 400, 0.4, 0.001, 0.03);
+                NoiseBurst(t, noise, k * 0.25 + 0.12, 0.05, 7000, 5000, 0.12, 0.001, 0.01, /*high=*/true);
+            }
+            break;
+        case 2:  // hover: a pulsing hum
+            Hum(t, 110, 0.5, {{1, 1}, {2, 0.5}, {3, 0.25}}, 4, 0.3);
+            break;
+        case 3:  // motorised: an engine
+            Hum(t, 55, 0.5, {{1, 1}, {2, 0.5}, {3, 0.33}, {4, 0.25}, {5, 0.2}, {6, 0.16}}, 10, 0.25);
+            NoiseBurst(t, noise, 0, 1.0, 300, 300, 0.3, 0.001, 1e9);
+            break;
+        case 4:  // flying: wing beats
+            for (int k = 0; k < 4; ++k) NoiseBurst(t, noise, k * 0.25, 0.25, 1500, 500, 0.8, 0.06, 0.08);
+            break;
+        case 5:  // walker: clanking steps and hydraulics
+            for (int k = 0; k < 2; ++k) {
+                Tone(t, k * 0.5, 0.4, 523, 523, 0.5, 0.001, 0.08, {{1, 1}, {2.67, 0.6}, {5.04, 0.35}});
+                NoiseBurst(t, noise, k * 0.5 + 0.1, 0.3, 3000, 2000, 0.25, 0.05, 0.08);
+                Tone(t, k * 0.5, 0.2, 70, 50, 0.7, 0.002, 0.05);
+            }
+            break;
+        default:
+            Hum(t, 80 + id % 40, 0.5, {{1, 1}, {2, 0.3}}, 2, 0.4);
+            break;
     }
     return t;
 }
@@ -327,12 +328,12 @@ Track Move(int id) {
 Track Death(int id) {
     Noise noise(static_cast<uint32_t>(id));
     if (id % 2 == 0) {  // flesh: a falling cry
-        Track t(0.9, false);
+        Track t(0.9, /*looping=*/false);
         Tone(t, 0, 0.8, 320, 90, 0.8, 0.02, 0.3, {{1, 1}, {2, 0.4}, {3, 0.2}}, 6, 0.03);
         NoiseBurst(t, noise, 0, 0.6, 1500, 500, 0.2, 0.05, 0.2);
         return t;
     }
-    Track t(1.5, false);  // machines: an explosion with debris
+    Track t(1.5, /*looping=*/false);  // machines: an explosion with debris
     NoiseBurst(t, noise, 0, 1.4, 3000, 100, 1, 0.002, 0.35);
     Tone(t, 0, 1.4, 60, 28, 0.9, 0.003, 0.4);
     Tone(t, 0.25, 0.2, 1800, 1800, 0.25, 0.001, 0.04, {{1, 1}, {2.7, 0.5}});
@@ -343,66 +344,68 @@ Track Death(int id) {
 Track Power(int id) {
     const int power = id - kFirstPowerSound + 1;
     Noise noise(static_cast<uint32_t>(id));
-    Track t(1.3, false);
+    Track t(1.3, /*looping=*/false);
     switch (power) {
-    case 1:    // Fortune: rising bells
-    case 2:    // Executioner: bells and a strike
-    case 3:    // Doom: falling bells over a drone
-    case 4: {  // Eldritch Storm: bells in crackling air
-        const double base = NoteHz(3 + 2 * power);
-        const double steps[] = {1, 1.25, 1.5, 2};
-        for (int k = 0; k < 4; ++k) Bell(t, k * 0.09, base * steps[power == 3 ? 3 - k : k], 0.5, 0.3);
-        if (power == 2) Tone(t, 0.36, 0.5, 110, 60, 0.8, 0.002, 0.12);
-        if (power == 3) Tone(t, 0, 1.2, 73.4, 73.4, 0.35, 0.1, 0.6, {{1, 1}, {1.5, 0.5}});
-        if (power == 4) {
-            for (int k = 0; k < 10; ++k) {
-                NoiseBurst(t, noise, 0.05 + 0.1 * k + 0.04 * noise.Next(), 0.03, 8000, 6000, 0.3, 0.001, 0.005, true);
+        case 1:    // Fortune: rising bells
+        case 2:    // Executioner: bells and a strike
+        case 3:    // Doom: falling bells over a drone
+        case 4: {  // Eldritch Storm: bells in crackling air
+            const double base = NoteHz(3 + 2 * power);
+            const double steps[] = {1, 1.25, 1.5, 2};
+            for (int k = 0; k < 4; ++k) Bell(t, k * 0.09, base * steps[power == 3 ? 3 - k : k], 0.5, 0.3);
+            if (power == 2) Tone(t, 0.36, 0.5, 110, 60, 0.8, 0.002, 0.12);
+            if (power == 3) Tone(t, 0, 1.2, 73.4, 73.4, 0.35, 0.1, 0.6, {{1, 1}, {1.5, 0.5}});
+            if (power == 4) {
+                for (int k = 0; k < 10; ++k) {
+                    NoiseBurst(t, noise, 0.05 + 0.1 * k + 0.04 * noise.Next(), 0.03, 8000, 6000, 0.3, 0.001, 0.005,
+                               /*high=*/true);
+                }
             }
+            break;
         }
-        break;
-    }
-    case 5:  // Aura of Fire: a roar around a rising tone
-        NoiseBurst(t, noise, 0, 1.1, 2500, 800, 0.8, 0.15, 0.4);
-        Tone(t, 0, 1.0, 220, 330, 0.3, 0.1, 0.4, {{1, 1}, {2, 0.4}});
-        break;
-    case 6:  // Wind Storm: two gusts
-        NoiseBurst(t, noise, 0, 0.7, 400, 3000, 0.8, 0.25, 0.3);
-        NoiseBurst(t, noise, 0.45, 0.8, 3000, 500, 0.7, 0.2, 0.3);
-        break;
-    case 7:  // Lightning Arc: crackles and a zap
-        for (int k = 0; k < 12; ++k) {
-            NoiseBurst(t, noise, 0.05 * k + 0.02 * noise.Next() + 0.02, 0.03, 9000, 7000, 0.5, 0.0005, 0.006, true);
-        }
-        Tone(t, 0, 0.6, 2000, 200, 0.5, 0.002, 0.2, {{1, 1}, {3, 0.3}});
-        break;
-    case 8:  // Holocaust: a great blast and rising fire
-        NoiseBurst(t, noise, 0, 1.25, 4000, 150, 1, 0.002, 0.45);
-        Tone(t, 0, 1.25, 55, 25, 0.9, 0.003, 0.5);
-        NoiseBurst(t, noise, 0.3, 0.9, 800, 2500, 0.4, 0.2, 0.4);
-        break;
-    case 9:  // Hypnotic Gaze: beating tones swaying slowly
-        Tone(t, 0, 1.25, 330, 330, 0.5, 0.2, 0.8, {{1, 1}}, 1.5, 0.02);
-        Tone(t, 0, 1.25, 333, 333, 0.5, 0.2, 0.8, {{1, 1}, {2, 0.2}}, 1.5, 0.02);
-        break;
-    case 10:  // The Horror: a low trembling cluster
-        for (double f : {98.0, 104.0, 139.0})
-            Tone(t, 0, 1.25, f, f * 0.97, 0.4, 0.15, 0.7, {{1, 1}, {2, 0.3}}, 5, 0.01);
-        break;
-    case 11:  // Psychic Scream: a rising shriek
-        Tone(t, 0, 1.1, 400, 2400, 0.6, 0.05, 0.6, {{1, 1}, {2, 0.5}, {3, 0.3}}, 9, 0.02);
-        break;
-    default:  // Catalyst: bubbling blips, rising
-        for (int k = 0; k < 10; ++k) {
-            const double f = 300 * std::pow(1.12, k);
-            Tone(t, 0.1 * k, 0.12, f, f * 1.5, 0.5, 0.002, 0.03);
-        }
-        break;
+        case 5:  // Aura of Fire: a roar around a rising tone
+            NoiseBurst(t, noise, 0, 1.1, 2500, 800, 0.8, 0.15, 0.4);
+            Tone(t, 0, 1.0, 220, 330, 0.3, 0.1, 0.4, {{1, 1}, {2, 0.4}});
+            break;
+        case 6:  // Wind Storm: two gusts
+            NoiseBurst(t, noise, 0, 0.7, 400, 3000, 0.8, 0.25, 0.3);
+            NoiseBurst(t, noise, 0.45, 0.8, 3000, 500, 0.7, 0.2, 0.3);
+            break;
+        case 7:  // Lightning Arc: crackles and a zap
+            for (int k = 0; k < 12; ++k) {
+                NoiseBurst(t, noise, 0.05 * k + 0.02 * noise.Next() + 0.02, 0.03, 9000, 7000, 0.5, 0.0005, 0.006,
+                           /*high=*/true);
+            }
+            Tone(t, 0, 0.6, 2000, 200, 0.5, 0.002, 0.2, {{1, 1}, {3, 0.3}});
+            break;
+        case 8:  // Holocaust: a great blast and rising fire
+            NoiseBurst(t, noise, 0, 1.25, 4000, 150, 1, 0.002, 0.45);
+            Tone(t, 0, 1.25, 55, 25, 0.9, 0.003, 0.5);
+            NoiseBurst(t, noise, 0.3, 0.9, 800, 2500, 0.4, 0.2, 0.4);
+            break;
+        case 9:  // Hypnotic Gaze: beating tones swaying slowly
+            Tone(t, 0, 1.25, 330, 330, 0.5, 0.2, 0.8, {{1, 1}}, 1.5, 0.02);
+            Tone(t, 0, 1.25, 333, 333, 0.5, 0.2, 0.8, {{1, 1}, {2, 0.2}}, 1.5, 0.02);
+            break;
+        case 10:  // The Horror: a low trembling cluster
+            for (double f : {98.0, 104.0, 139.0})
+                Tone(t, 0, 1.25, f, f * 0.97, 0.4, 0.15, 0.7, {{1, 1}, {2, 0.3}}, 5, 0.01);
+            break;
+        case 11:  // Psychic Scream: a rising shriek
+            Tone(t, 0, 1.1, 400, 2400, 0.6, 0.05, 0.6, {{1, 1}, {2, 0.5}, {3, 0.3}}, 9, 0.02);
+            break;
+        default:  // Catalyst: bubbling blips, rising
+            for (int k = 0; k < 10; ++k) {
+                const double f = 300 * std::pow(1.12, k);
+                Tone(t, 0.1 * k, 0.12, f, f * 1.5, 0.5, 0.002, 0.03);
+            }
+            break;
     }
     return t;
 }
 
 Track TitleMusic() {
-    Track t(8.0, false);
+    Track t(8.0, /*looping=*/false);
     // C, A minor, F, G: two seconds each, a bass note and rising arpeggios.
     const int chords[4][3] = {{-9, -5, -2}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}};
     const int bass[4] = {-21, -24, -28, -26};
@@ -415,7 +418,7 @@ Track TitleMusic() {
 }
 
 Track BattleMusic() {
-    Track t(8.0, false);
+    Track t(8.0, /*looping=*/false);
     Noise noise(2);
     // A minor, F, G, E minor over a drum pulse and a low ostinato.
     const int roots[4] = {-24, -28, -26, -29};
@@ -435,7 +438,7 @@ Track BattleMusic() {
 }
 
 Track VictoryMusic() {
-    Track t(5.0, false);
+    Track t(5.0, /*looping=*/false);
     const int notes[] = {3, -2, 3, 7, 10};
     const double starts[] = {0, 0.3, 0.6, 0.9, 1.2};
     const double lengths[] = {0.28, 0.28, 0.28, 0.28, 1.6};
@@ -448,7 +451,7 @@ Track VictoryMusic() {
 Track Voice(int n) {
     const double pitches[kDemoVoiceCount] = {105, 125, 150, 180};
     const char* phrases[kDemoVoiceCount] = {"aeoiaue", "oaeiouae", "iaoeuai", "euaoiea"};
-    Track t(0.3 + 0.25 * static_cast<double>(std::char_traits<char>::length(phrases[n])), false);
+    Track t(0.3 + 0.25 * static_cast<double>(std::char_traits<char>::length(phrases[n])), /*looping=*/false);
     Noise noise(static_cast<uint32_t>(100 + n));
     Speech(t, noise, pitches[n], phrases[n]);
     return t;
@@ -490,12 +493,12 @@ bool WriteEffect(const std::filesystem::path& wavs, int id) {
     if (id == kClickSound) return Write(Click(), kClickPeak, path);
     if (id >= kFirstPowerSound && id < kFirstPowerSound + kPowerSounds) return Write(Power(id), kEffectPeak, path);
     switch (id / 100) {
-    case kMoveBase / 100:
-        return Write(Move(id), kLoopPeak, path);
-    case kDeathBase / 100:
-        return Write(Death(id), kEffectPeak, path);
-    default:
-        return Write(Fire(id), kEffectPeak, path);
+        case kMoveBase / 100:
+            return Write(Move(id), kLoopPeak, path);
+        case kDeathBase / 100:
+            return Write(Death(id), kEffectPeak, path);
+        default:
+            return Write(Fire(id), kEffectPeak, path);
     }
 }
 

@@ -14,8 +14,8 @@ namespace {
 std::vector<std::string> MiscTexts() {
     std::vector<std::string> v = {
         // Terrain names by terrain number.
-        "Plains", "Grassland", "Road", "Rough ground", "Woods", "Hills", "Mountains", "Peaks", "Ruins", "Marsh",
-        "River", "Farmland", "Shallows", "Chasm",
+        "Plains", "Grassland", "Road",  "Rough ground", "Woods",    "Hills",    "Mountains",
+        "Peaks",  "Ruins",     "Marsh", "River",        "Farmland", "Shallows", "Chasm",
     };
     while (v.size() < 40) v.push_back("Velmar");
     v[14] = "Unknown terrain";
@@ -32,10 +32,10 @@ std::vector<std::string> MiscTexts() {
 
 std::vector<std::string> NameTexts() {
     return {
-        "Glades of Ymre", "Orren Pass", "Vorhal Marches", "The Silver Ford", "Thornwood", "Daggoth Ridge",
-        "Colwen's Rest", "Ashen Fields", "The Broken Crown", "Hive Scar", "Tessilor Lake", "Stormcross Hills",
-        "Belun Gate", "Ostr Crossing", "Sevra's Watch", "The Red Mire", "Kethra Plateau", "Iron Bridge",
-        "Sunken Abbey", "Bastion Nine", "Velmar Downs", "The Long Road", "Spore Valley", "Last Light",
+        "Glades of Ymre", "Orren Pass",    "Vorhal Marches",   "The Silver Ford", "Thornwood",      "Daggoth Ridge",
+        "Colwen's Rest",  "Ashen Fields",  "The Broken Crown", "Hive Scar",       "Tessilor Lake",  "Stormcross Hills",
+        "Belun Gate",     "Ostr Crossing", "Sevra's Watch",    "The Red Mire",    "Kethra Plateau", "Iron Bridge",
+        "Sunken Abbey",   "Bastion Nine",  "Velmar Downs",     "The Long Road",   "Spore Valley",   "Last Light",
     };
 }
 
@@ -81,13 +81,37 @@ std::vector<std::string> ThaumerTexts() {
 
 std::vector<std::string> LoadSaveTexts() {
     return {
-        "Saved games (*.sav)", "Campaign games (*.csv)", "Scenarios (*.scn)", "Campaigns (*.cam)", "Maps (*.map)",
-        "Terrain pictures (*.pcx)", "Equipment files (*.eqp)", "Text files (*.txt)", "Campaign texts (*.txt)",
-        "Scenario texts (*.txt)", "All files",
-        "Load Game", "Save Game", "Load Scenario", "Save Scenario", "Open Campaign", "Save Campaign", "Open Map",
-        "Save Map", "Open Terrain Picture", "Save Terrain Picture", "Open Equipment File", "Save Equipment File",
-        "Open Text File", "Save Text File", "Open Campaign Text", "Save Campaign Text", "Open Scenario Text",
-        "Save Scenario Text", "Load Army", "Save Army",
+        "Saved games (*.sav)",
+        "Campaign games (*.csv)",
+        "Scenarios (*.scn)",
+        "Campaigns (*.cam)",
+        "Maps (*.map)",
+        "Terrain pictures (*.pcx)",
+        "Equipment files (*.eqp)",
+        "Text files (*.txt)",
+        "Campaign texts (*.txt)",
+        "Scenario texts (*.txt)",
+        "All files",
+        "Load Game",
+        "Save Game",
+        "Load Scenario",
+        "Save Scenario",
+        "Open Campaign",
+        "Save Campaign",
+        "Open Map",
+        "Save Map",
+        "Open Terrain Picture",
+        "Save Terrain Picture",
+        "Open Equipment File",
+        "Save Equipment File",
+        "Open Text File",
+        "Save Text File",
+        "Open Campaign Text",
+        "Save Campaign Text",
+        "Open Scenario Text",
+        "Save Scenario Text",
+        "Load Army",
+        "Save Army",
     };
 }
 
@@ -103,8 +127,8 @@ const char* kVictoryText =
 
 std::string Article(const UnitType& t, const std::vector<std::string>& specials) {
     std::string a = std::string(t.name) + ". " + RaceName(t.race) + " " + ClassName(t.cls) + ", fighting " +
-                    MoveModeName(t.moveMode) + ". " + t.lore + " A squad of " + std::to_string(t.life) +
-                    " costs " + std::to_string(t.cost) + " glory.";
+                    MoveModeName(t.moveMode) + ". " + t.lore + " A squad of " + std::to_string(t.life) + " costs " +
+                    std::to_string(t.cost) + " glory.";
     std::string list;
     for (int s : t.specials)
         if (s > 0) list += (list.empty() ? "" : ", ") + specials[static_cast<size_t>(s)];
@@ -146,7 +170,7 @@ void WriteTextTables(Output& out) {
     std::vector<std::string> pedia;
     for (const UnitType& t : UnitTypes()) pedia.push_back(Article(t, specials));
     if (pedia.size() > 99) Fail("more articles than the encyclopedia holds");
-    WriteTextTable(out, "demopedia.txt", pedia, 100000, true);
+    WriteTextTable(out, "demopedia.txt", pedia, 100000, /*unlimited=*/true);
 }
 
 }  // namespace mkdemo

@@ -31,14 +31,14 @@ struct Palette {
 Palette RacePalette(int race) {
     switch (race) {
         case 1:  // Sylhari: green and silver, a pale cyan glow
-            return {Rgb(52, 150, 78), Rgb(24, 84, 44), Rgb(120, 210, 140), Rgb(206, 214, 222), Rgb(130, 140, 150),
+            return {Rgb(52, 150, 78),   Rgb(24, 84, 44),    Rgb(120, 210, 140), Rgb(206, 214, 222), Rgb(130, 140, 150),
                     Rgb(150, 250, 230), Rgb(236, 226, 204), Rgb(170, 180, 190), Rgb(16, 24, 16)};
         case 2:  // Imperial: blue and gold
-            return {Rgb(44, 74, 170), Rgb(22, 36, 96), Rgb(110, 140, 225), Rgb(228, 186, 64), Rgb(150, 110, 30),
+            return {Rgb(44, 74, 170),   Rgb(22, 36, 96),    Rgb(110, 140, 225), Rgb(228, 186, 64), Rgb(150, 110, 30),
                     Rgb(250, 250, 240), Rgb(226, 186, 150), Rgb(120, 124, 132), Rgb(16, 16, 24)};
         default:  // Vrakkan: red and black, bone
-            return {Rgb(170, 30, 34), Rgb(90, 12, 20), Rgb(230, 90, 80), Rgb(44, 34, 40), Rgb(20, 14, 18),
-                    Rgb(232, 212, 150), Rgb(150, 60, 110), Rgb(90, 70, 80), Rgb(20, 10, 10)};
+            return {Rgb(170, 30, 34),   Rgb(90, 12, 20),   Rgb(230, 90, 80), Rgb(44, 34, 40), Rgb(20, 14, 18),
+                    Rgb(232, 212, 150), Rgb(150, 60, 110), Rgb(90, 70, 80),  Rgb(20, 10, 10)};
     }
 }
 
@@ -153,7 +153,8 @@ void Figure(const View& w, float u, float v, const Palette& p, int race, Weapon 
             case kClaws: {
                 float reach = pose.kind == kFire ? 2 + std::sin(pose.step * kPi / 4) * 2 : 1;
                 for (int side : {-1, 1}) {
-                    Pt a = w.G(u + 1, v + side * 2 * sz, wh), b = w.G(u + (3 + reach) * sz, v + side * 2.8f * sz, wh - 1);
+                    Pt a = w.G(u + 1, v + side * 2 * sz, wh),
+                       b = w.G(u + (3 + reach) * sz, v + side * 2.8f * sz, wh - 1);
                     Line(cv, a.x, a.y, b.x, b.y, w.T(1.2f * sz), p.accent);
                 }
                 break;
@@ -226,7 +227,8 @@ void Aerial(const View& w, const Palette& p, int race, const Pose& pose) {
         float a = pose.step * kPi / 8;
         for (int k = 0; k < 2; ++k) {
             float ang = a + k * kPi / 2;
-            Pt b1 = w.G(std::cos(ang) * 16, std::sin(ang) * 16, h + 6), b2 = w.G(-std::cos(ang) * 16, -std::sin(ang) * 16, h + 6);
+            Pt b1 = w.G(std::cos(ang) * 16, std::sin(ang) * 16, h + 6),
+               b2 = w.G(-std::cos(ang) * 16, -std::sin(ang) * 16, h + 6);
             Line(*w.cv, b1.x, b1.y, b2.x, b2.y, w.T(1.2f), p.trimDark);
         }
         FillEllipse(*w.cv, hub.x, hub.y, 1.5f * w.s, 1.5f * w.s, p.trim);
@@ -238,7 +240,7 @@ void Aerial(const View& w, const Palette& p, int race, const Pose& pose) {
         return;
     }
     // Sylhari hawks with riders, Vrakkan winged horrors.
-    uint16_t wing = race == 1 ? p.trim : p.trim;
+    uint16_t wing = p.trim;
     uint16_t body = race == 1 ? Rgb(200, 190, 170) : p.main;
     for (int k = -1; k <= 1; k += 2) {
         float v = k * 8.0f, u = k * 3.0f;
@@ -313,7 +315,8 @@ void WarMachine(const View& w, const Palette& p, int race, const Pose& pose) {
     // A Vrakkan behemoth: a hunched beast on six legs.
     Shadow(w, 0, 0, 17, 12, p);
     for (int k = 0; k < 6; ++k) {
-        float lu = -9.0f + (k / 2) * 9.0f + ((k % 2) ? phase : -phase) * (pose.kind == kRest ? 2.5f : 0.6f);
+        float lu =
+            -9.0f + static_cast<float>(k >> 1) * 9.0f + ((k % 2) ? phase : -phase) * (pose.kind == kRest ? 2.5f : 0.6f);
         float lv = (k % 2) ? 9.0f : -9.0f;
         Pt hip = w.G(lu * 0.8f, lv * 0.5f, 9), foot = w.G(lu, lv, 0);
         Line(*w.cv, hip.x, hip.y, foot.x, foot.y, w.T(2.0f), p.trim);
@@ -360,8 +363,9 @@ void Scout(const View& w, const Palette& p, int race, const Pose& pose) {
                     FillEllipse(*w.cv, wc.x, wc.y, 2.6f * w.s, 2.2f * w.s, Rgb(30, 30, 30));
                 }
             }
-            FillPolygon(*w.cv, {w.G(u + 9, v, 4 + hover), w.G(u + 2, v + 2.5f, 5 + hover), w.G(u - 8, v + 2, 5 + hover),
-                                w.G(u - 8, v - 2, 5 + hover), w.G(u + 2, v - 2.5f, 5 + hover)},
+            FillPolygon(*w.cv,
+                        {w.G(u + 9, v, 4 + hover), w.G(u + 2, v + 2.5f, 5 + hover), w.G(u - 8, v + 2, 5 + hover),
+                         w.G(u - 8, v - 2, 5 + hover), w.G(u + 2, v - 2.5f, 5 + hover)},
                         p.main);
             Box(w, u - 3, u + 3, v - 1.5f, v + 1.5f, 5 + hover, 6.5f + hover, p.trim, p.trimDark);
             Pt rider = w.G(u - 1, v, 10 + hover);
@@ -440,7 +444,8 @@ void Tyrant(const View& w, const Palette& p, const Pose& pose) {
     float phase = std::sin(pose.step * kPi / 4);
     Shadow(w, 0, 0, 14, 10, p);
     for (int side : {-1, 1}) {
-        Pt hip = w.G(-2, side * 4.0f, 10), foot = w.G(-2 + side * phase * (pose.kind == kRest ? 2 : 0.5f), side * 6.0f, 0);
+        Pt hip = w.G(-2, side * 4.0f, 10),
+           foot = w.G(-2 + side * phase * (pose.kind == kRest ? 2 : 0.5f), side * 6.0f, 0);
         Line(*w.cv, hip.x, hip.y, foot.x, foot.y, w.T(3.0f), p.trim);
     }
     Pt body = w.G(0, 0, 17);

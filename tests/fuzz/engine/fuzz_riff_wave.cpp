@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (WaveStartRead(file, &chunk, &riff) == WAVE_OK) {
             uint8_t piece[7];
             uint32_t read = 0;
-            while (chunk.size > 0 && WaveRead(file, sizeof piece, piece, &chunk, &read) == WAVE_OK && read > 0) {
-            }
+            while (chunk.size > 0 && WaveRead(file, sizeof piece, piece, &chunk, &read) == WAVE_OK && read > 0) {}
         }
         WaveCloseRead(&file, &format);
     }

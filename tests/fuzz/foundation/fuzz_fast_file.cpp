@@ -26,7 +26,8 @@ std::vector<std::string> ClaimedNames(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < count && i < 16; ++i) {
         const size_t at = 4 + 17 * size_t{i} + 4;
         if (at + 13 > size) break;
-        names.emplace_back(reinterpret_cast<const char*>(data + at), strnlen(reinterpret_cast<const char*>(data + at), 13));
+        names.emplace_back(reinterpret_cast<const char*>(data + at),
+                           strnlen(reinterpret_cast<const char*>(data + at), 13));
     }
     return names;
 }

@@ -14,11 +14,16 @@ struct Table {
 uint8_t LoadEquipmentNames() { return LoadEquipmentNameText((fuzz::Folder() + "names.txt").c_str()); }
 
 const Table kTables[] = {
-    {"DemoGui.txt", InitGuiText},          {"thaumer.txt", InitThaumerText},
-    {"loadsave.txt", InitLoadSaveText},    {"KstSpec.txt", InitDescriptionText},
-    {"KstStrat.txt", InitStrategyText},    {"victory.txt", InitVictoryInfoText},
-    {"demopedia.txt", InitEncyclopediaText}, {"DemoEqp.txt", InitGlobalText},
-    {"names.txt", LoadEquipmentNames},     {"demounit.txt", LoadUnitIconNames},
+    {"DemoGui.txt", InitGuiText},
+    {"thaumer.txt", InitThaumerText},
+    {"loadsave.txt", InitLoadSaveText},
+    {"KstSpec.txt", InitDescriptionText},
+    {"KstStrat.txt", InitStrategyText},
+    {"victory.txt", InitVictoryInfoText},
+    {"demopedia.txt", InitEncyclopediaText},
+    {"DemoEqp.txt", InitGlobalText},
+    {"names.txt", LoadEquipmentNames},
+    {"demounit.txt", LoadUnitIconNames},
 };
 
 }  // namespace

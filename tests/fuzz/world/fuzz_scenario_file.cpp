@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (const auto& player : gUnits) {
             for (const UnitRecord& unit : player) {
-                if (unit.status != UNIT_FREE && (unit.x < 0 || unit.x >= kMapColumns || unit.y < 0 || unit.y >= kMapRows)) {
+                if (unit.status != UNIT_FREE &&
+                    (unit.x < 0 || unit.x >= kMapColumns || unit.y < 0 || unit.y >= kMapRows)) {
                     std::abort();
                 }
             }

@@ -1,4 +1,4 @@
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 
 #include "editors/map_editor.h"
 #include "engine/audio.h"
@@ -15,7 +15,7 @@
 #include "foundation/draw_targets.h"
 #include "foundation/popup_messages.h"
 #include "foundation/settings.h"
-#include "foundation/startup.h"
+#include "app/startup.h"
 #include "foundation/text_draw.h"
 #include "foundation/turn_clock.h"
 #include "net/messages.h"
@@ -37,35 +37,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-std::atomic<uint8_t> gGameActive{0};
 uint8_t gAppAlive = 1;
 uint8_t gFirstActivation = 1;
 uint8_t gActivatePulse = 0;
 uint8_t gGraphicsReady = 0;
-uint32_t gNow = 0;
-uint8_t gScreenDirty = 1;
-int16_t gPanelDirty = 2;
-int16_t gPageViewX[2] = {-1, -1};
-int16_t gPageViewY[2] = {-1, -1};
-uint8_t gScrollStep = 16;
-uint8_t gStrategicMap = 0;
-std::atomic<int32_t> gLeftButtonDown{0};
-std::atomic<int32_t> gRightButtonDown{0};
-int16_t gHoverHexCol = -1;
-int16_t gHoverHexRow = -1;
-uint8_t gShiftDown = 0;
 HBITMAP gScreenBitmap = nullptr;
-const char* gWindowTitle = "MorvaneKST";
-const char* gWindowClassName = "MorvaneKSTClass";
-
-uint32_t gMainScreenTime = 0;
-uint32_t gCreditsTime = 0;
-uint32_t gBriefingTime = 0;
-uint32_t gPathScreenTime = 0;
-uint32_t gEncyclopediaTime = 0;
-uint32_t gManageScreenTime = 0;
-uint32_t gCampaignScreenTime = 0;
-uint32_t gPlayerNameTime = 0;
 
 namespace {
 
@@ -221,10 +197,10 @@ HRESULT RestoreAll() {
     static bool restoring = false;
     if (restoring) return DD_OK;
 
-    plat::Surface* const surfaces[] = {gPrimarySurface,        gBackSurface,         gMapBackSurface,
-                                       gCursorSaveSurface[0],  gCursorSaveSurface[1], gCombatCursorSurface,
-                                       gCursorWorkSurface,     gMapSurface,          gCursorSurface,
-                                       gTooltipSurface,        gTooltipSaveSurface[0], gTooltipSaveSurface[1]};
+    plat::Surface* const surfaces[] = {
+        gPrimarySurface,       gBackSurface,         gMapBackSurface,        gCursorSaveSurface[0],
+        gCursorSaveSurface[1], gCombatCursorSurface, gCursorWorkSurface,     gMapSurface,
+        gCursorSurface,        gTooltipSurface,      gTooltipSaveSurface[0], gTooltipSaveSurface[1]};
     for (plat::Surface* surface : surfaces) {
         if (surface == nullptr) continue;
         HRESULT hr = surface->Restore();
@@ -259,117 +235,117 @@ void FreeScreenBitmap() {
 
 LRESULT DefaultScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        return 0;
-    case WM_PAINT:
-        if (gGameActive && gScreenBitmap != nullptr) {
-            plat::PaintScreenBitmap(gMainWindow, gScreenBitmap);
-            return 1;
-        }
-        return plat::DefWindowProc(window, message, wParam, lParam);
-    case WM_COMMAND:
-        HandleMenuCommand(LOWORD(wParam));
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_F11) CaptureScreen();
-        return 0;
-    case WM_KEYUP:
-        if (wParam == VK_SHIFT) gShiftDown = 0;
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        if (message == WM_LBUTTONDOWN) gLeftButtonDown = 1;
-        if (message == WM_LBUTTONUP) gLeftButtonDown = 0;
-        if (message == WM_RBUTTONDOWN) gRightButtonDown = 1;
-        if (message == WM_RBUTTONUP) gRightButtonDown = 0;
-        ScanButtons(message, gMouseX, gMouseY);
-        return 0;
-    case WM_MOUSEMOVE: {
-        const int16_t noted = gHotSpotIx;
-        ScanButtons(WM_MOUSEMOVE, gMouseX, gMouseY);
-        if (gHotSpotIx == -1 && noted != -1) {
-            // The mouse has just left a button: take its help away and draw it plain again.
-            ClosePopupMessage();
-            const int16_t shown = gShownHotSpotIx;
-            SetHoverButton(-1);
-            DrawButton(shown);
-            if (IsBattleMapMode(gGameMode)) {
-                if (gHoverHexCol != -1) RedrawHex(gHoverHexCol, gHoverHexRow, 1, 0);
-                SetCursorShape(0);
-                gHoverHexCol = -1;
-                ClearMainPanel();
-                DrawMainPanel();
-            } else if (gGameMode == GAME_INSPECT) {
-                ClearTextBox(3);
+        case WM_CREATE:
+            return 0;
+        case WM_PAINT:
+            if (gGameActive && gScreenBitmap != nullptr) {
+                plat::PaintScreenBitmap(gMainWindow, gScreenBitmap);
+                return 1;
             }
+            return plat::DefWindowProc(window, message, wParam, lParam);
+        case WM_COMMAND:
+            HandleMenuCommand(LOWORD(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_F11) CaptureScreen();
+            return 0;
+        case WM_KEYUP:
+            if (wParam == VK_SHIFT) gShiftDown = 0;
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            if (message == WM_LBUTTONDOWN) gLeftButtonDown = 1;
+            if (message == WM_LBUTTONUP) gLeftButtonDown = 0;
+            if (message == WM_RBUTTONDOWN) gRightButtonDown = 1;
+            if (message == WM_RBUTTONUP) gRightButtonDown = 0;
+            ScanButtons(message, gMouseX, gMouseY);
+            return 0;
+        case WM_MOUSEMOVE: {
+            const int16_t noted = gHotSpotIx;
+            ScanButtons(WM_MOUSEMOVE, gMouseX, gMouseY);
+            if (gHotSpotIx == -1 && noted != -1) {
+                // The mouse has just left a button: take its help away and draw it plain again.
+                ClosePopupMessage();
+                const int16_t shown = gShownHotSpotIx;
+                SetHoverButton(-1);
+                DrawButton(shown);
+                if (IsBattleMapMode(gGameMode)) {
+                    if (gHoverHexCol != -1) RedrawHex(gHoverHexCol, gHoverHexRow, 1, 0);
+                    SetCursorShape(0);
+                    gHoverHexCol = -1;
+                    ClearMainPanel();
+                    DrawMainPanel();
+                } else if (gGameMode == GAME_INSPECT) {
+                    ClearTextBox(3);
+                }
+            }
+            return 0;
         }
-        return 0;
-    }
-    default:
-        return plat::DefWindowProc(window, message, wParam, lParam);
+        default:
+            return plat::DefWindowProc(window, message, wParam, lParam);
     }
 }
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        gAppAlive = 0;
-        gGameActive = 0;
-        endgame(__LINE__, __FILE__);
-        return 0;
-    case WM_ACTIVATE:
-        if (gAppAlive) {
-            const WORD state = LOWORD(wParam);
-            if (state == WA_ACTIVE || state == WA_CLICKACTIVE) {
-                if (!gFirstActivation && !gGameActive) {
-                    KeepLoopSfxPlaying();
-                    ResumeCursorThread();
+        case WM_DESTROY:
+            gAppAlive = 0;
+            gGameActive = 0;
+            endgame(__LINE__, __FILE__);
+            return 0;
+        case WM_ACTIVATE:
+            if (gAppAlive) {
+                const WORD state = LOWORD(wParam);
+                if (state == WA_ACTIVE || state == WA_CLICKACTIVE) {
+                    if (!gFirstActivation && !gGameActive) {
+                        KeepLoopSfxPlaying();
+                        ResumeCursorThread();
+                    }
+                    gFirstActivation = 0;
+                    gGameActive = 1;
+                    gActivatePulse = 1;
+                } else if (state == WA_INACTIVE) {
+                    if (gGameActive) {
+                        StopLoopSFX();
+                        SuspendCursorThread();
+                    }
+                    gGameActive = 0;
+                    gActivatePulse = 0;
                 }
-                gFirstActivation = 0;
-                gGameActive = 1;
-                gActivatePulse = 1;
-            } else if (state == WA_INACTIVE) {
-                if (gGameActive) {
-                    StopLoopSFX();
-                    SuspendCursorThread();
-                }
-                gGameActive = 0;
-                gActivatePulse = 0;
             }
-        }
-        gPanelDirty = 1;
-        return 0;
-    case WM_ACTIVATEAPP:
-        if (gAppAlive && gGraphicsReady && wParam != 0) RestoreAll();
-        gPanelDirty = 1;
-        return 0;
-    case WM_LBUTTONUP:
-        gLeftButtonDown = 0;
-        break;
-    case WM_RBUTTONUP:
-        gRightButtonDown = 0;
-        break;
-    default:
-        break;
+            gPanelDirty = 1;
+            return 0;
+        case WM_ACTIVATEAPP:
+            if (gAppAlive && gGraphicsReady && wParam != 0) RestoreAll();
+            gPanelDirty = 1;
+            return 0;
+        case WM_LBUTTONUP:
+            gLeftButtonDown = 0;
+            break;
+        case WM_RBUTTONUP:
+            gRightButtonDown = 0;
+            break;
+        default:
+            break;
     }
 
     switch (gGameMode) {
-    case GAME_POPUP_MENU:
-        return PopupMenuWndProc(window, message, wParam, lParam);
-    case GAME_WAIT:
-        return WaitWndProc(window, message, wParam, lParam);
-    case GAME_TEXT_INPUT:
-        return TextInputWndProc(window, message, wParam, lParam);
-    case GAME_SMACKER_MOVIE:
-        return MovieWndProc(window, message, wParam, lParam);
-    case GAME_MAP_EDIT:
-        return EditMapWndProc(window, message, wParam, lParam);
-    case GAME_BINK_MOVIE:
-        return BinkMovieWndProc(window, message, wParam, lParam);
-    default:
-        return DefaultScreenProc(window, message, wParam, lParam);
+        case GAME_POPUP_MENU:
+            return PopupMenuWndProc(window, message, wParam, lParam);
+        case GAME_WAIT:
+            return WaitWndProc(window, message, wParam, lParam);
+        case GAME_TEXT_INPUT:
+            return TextInputWndProc(window, message, wParam, lParam);
+        case GAME_SMACKER_MOVIE:
+            return MovieWndProc(window, message, wParam, lParam);
+        case GAME_MAP_EDIT:
+            return EditMapWndProc(window, message, wParam, lParam);
+        case GAME_BINK_MOVIE:
+            return BinkMovieWndProc(window, message, wParam, lParam);
+        default:
+            return DefaultScreenProc(window, message, wParam, lParam);
     }
 }
 
@@ -427,7 +403,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
     if (!DoInit(instance, showCommand)) return 1;
     StartClockThread(gMainWindow);
     int exitCode = 0;
-    while (MainLoopPass(&exitCode)) {
-    }
+    while (MainLoopPass(&exitCode)) {}
     return exitCode;
 }

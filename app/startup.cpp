@@ -1,4 +1,4 @@
-#include "foundation/startup.h"
+#include "app/startup.h"
 
 #include "engine/audio.h"
 #include "engine/cursor.h"
@@ -11,7 +11,7 @@
 #include "foundation/dice.h"
 #include "foundation/draw_targets.h"
 #include "foundation/fast_file.h"
-#include "foundation/main_loop.h"
+#include "app/main_loop.h"
 #include "foundation/memory.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
@@ -34,34 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-SurfaceRect gScreenTarget;
-SurfaceRect gViewTarget;
-SurfaceRect gMapTarget;
-SurfaceRect gCursorTarget;
-SurfaceRect gTooltipTarget;
-
-plat::DirectDraw* gDirectDraw1 = nullptr;
-plat::DirectDraw* gDirectDraw = nullptr;
-plat::Surface* gPrimarySurface = nullptr;
-plat::Surface* gBackSurface = nullptr;
-plat::Surface* gMapSurface = nullptr;
-plat::Surface* gMapBackSurface = nullptr;
-plat::Surface* gCursorSaveSurface[2] = {nullptr, nullptr};
-plat::Surface* gCombatCursorSurface = nullptr;
-plat::Surface* gCursorWorkSurface = nullptr;
-plat::Surface* gCursorSurface = nullptr;
-plat::Surface* gTooltipSurface = nullptr;
-plat::Surface* gTooltipSaveSurface[2] = {nullptr, nullptr};
-uint8_t gIs555 = 0;
-uint16_t gSurfaceColorKey = 0xF81F;
-
-uint8_t gSaveHeader[kSaveHeaderSize];
-char* gVersionText = nullptr;
-HACCEL gAccelerators = nullptr;
-HINSTANCE gInstance = nullptr;
-HWND gMainWindow = nullptr;
-uint8_t gStartupFlags[30];
 
 namespace {
 
@@ -139,8 +111,7 @@ void ReleaseWorkSurface(plat::Surface** surface) {
     *surface = nullptr;
 }
 
-void FillTarget(SurfaceRect* target, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                plat::Surface* surface) {
+void FillTarget(SurfaceRect* target, int32_t left, int32_t top, int32_t right, int32_t bottom, plat::Surface* surface) {
     *target = SurfaceRect{left, top, right, bottom, surface};
 }
 
@@ -256,8 +227,8 @@ uint8_t DoInit(HINSTANCE instance, int showCommand) {
     plat::RegisterClass(&wc);
 
     LogStep(5);
-    gMainWindow = plat::CreateWindowEx(WS_EX_TOPMOST, gWindowClassName, gWindowTitle, WS_POPUP, 0, 0, 800, 600,
-                                       nullptr, nullptr, instance, nullptr);
+    gMainWindow = plat::CreateWindowEx(WS_EX_TOPMOST, gWindowClassName, gWindowTitle, WS_POPUP, 0, 0, 800, 600, nullptr,
+                                       nullptr, instance, nullptr);
     if (gMainWindow == nullptr) return 0;
     LogStep(6);
     plat::ShowWindow(gMainWindow, showCommand);

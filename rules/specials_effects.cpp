@@ -97,8 +97,11 @@ bool PowerFireAura(uint8_t, UnitRecord* keyMaster, uint8_t value, uint32_t flags
     return true;
 }
 
-// Its morale branch serves the morale step after an attack, whose request
-// carries no context bits.
+// The morale branch answers only a request of a volley, one that names its
+// side: the row's mask takes no context bits, so the dispatcher never brings
+// one here. The morale step after an attack (value 255, no context) and the
+// Horror's test therefore pass the storm by, and its holder keeps the morale
+// it has; the branch stays for a caller that raises the event for a volley.
 bool PowerWindStorm(uint8_t combatIx, UnitRecord* keyMaster, uint8_t value, uint32_t flags) {
     static const char kLog[] = "PowerWindStorm was not passed a valid keyMaster during autoremove \n";
     if (flags & START_OWN_TURN) {
@@ -118,6 +121,7 @@ bool PowerWindStorm(uint8_t combatIx, UnitRecord* keyMaster, uint8_t value, uint
         }
         return false;
     }
+    if (!(flags & CALC_MORALE_EFFECTS) || !(flags & (EVENT_ATTACKER | EVENT_DEFENDER))) return false;
     if (PairOpponent(combatIx, "PowerWindStorm was not passed a valid combatIx \n") == nullptr) return false;
     CombatantSlot& own = gCombatants[combatIx];
     // The second die is rolled only when the first went above the morale.

@@ -3,10 +3,12 @@
 #include "foundation/settings.h"
 #include "rules/combatants.h"
 #include "rules/morale.h"
+#include "rules/specials.h"
 #include "tests/rules/combat_fixture.h"
 #include "world/map_file.h"
 #include "world/scenario_file.h"
 #include "world/service_record.h"
+#include "world/unit_stats.h"
 
 namespace {
 
@@ -63,6 +65,26 @@ TEST_F(MoraleTest, AFailedTestRetreatsASecondBreaks) {
         EXPECT_EQ(int(defender_->x), 4) << c.seed;
         EXPECT_EQ(int(defender_->y), 4) << c.seed;
     }
+}
+
+TEST_F(MoraleTest, AWindStormDoesNotSettleTheDefendersMorale) {
+    // The storm's morale branch is not reached by the step after an attack:
+    // the defender takes its own test and retreats on a failed roll.
+    gEquipment[kFoot].leadership = 2;
+    defender_ = AddUnit(0, 5, kFoot, 5, 4);
+    ASSERT_TRUE(AddSpecial(defender_, SPECIAL_P_WIND_STORM));
+    RecalcUnitStats(defender_);
+    attacker_ = AddUnit(1, 0, kFoot, 6, 4);
+    ASSERT_TRUE(SetupCombatant(kCombatAttacker, attacker_, 0));
+    ASSERT_TRUE(SetupCombatant(kCombatDefender, defender_, 0));
+    gCombatants[kCombatAttacker].opponent = kCombatDefender;  // as after the volleys
+    D().opponent = kCombatAttacker;
+    Seed(17);  // d100 95, then 3
+    CalcMoraleEffects(kCombatAttacker, kCombatDefender, 255);
+    EXPECT_EQ(D().morale, 85) << "75 + 5 x 2, not the storm's 100";
+    EXPECT_TRUE(D().combatFlags & COMBAT_RETREAT);
+    EXPECT_FALSE(D().unit.flags & UF_BROKEN);
+    EXPECT_EQ(int(defender_->x), 4) << "it retreated";
 }
 
 struct NeighbourCase {

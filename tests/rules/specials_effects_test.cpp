@@ -3,6 +3,7 @@
 #include "foundation/debug.h"
 #include "foundation/dice.h"
 #include "foundation/text_tables.h"
+#include "rules/special_handlers.h"
 #include "rules/specials.h"
 #include "tests/rules/specials_fixture.h"
 #include "world/equipment.h"
@@ -191,21 +192,35 @@ TEST_F(EffectSpecialsTest, WindStormRecalculatesWhileHeldThenWithout) {
     EXPECT_EQ(unit->move, gEquipment[kTrooper].maxMove);
 }
 
-TEST_F(EffectSpecialsTest, WindStormMayBreakAUnitInTheMoraleStep) {
-    // After an attack the morale request carries no context, so the storm
-    // reaches its holder's slot: two dice above the morale break the unit,
-    // and the morale is 100 either way.
+TEST_F(EffectSpecialsTest, WindStormsMoraleBranchAnswersOnlyAVolleysRequest) {
+    // The morale request after an attack carries no context: it passes the
+    // storm by, rolling nothing and leaving the morale.
+    UnitRecord* holder = MakeUnit(0, 0, kTrooper, {SPECIAL_P_WIND_STORM});
+    FillSlots(MakeUnit(1, 0, kTrooper), holder);
+    gCombatants[2].morale = 50;
+    Seed(40);
+    const std::vector<int> rolls = Rolls(40, 1, 100);
+    EXPECT_FALSE(RunSpecials(CALC_MORALE_EFFECTS, 2, nullptr, 255, 0));
+    EXPECT_FALSE(RunSpecials(CALC_MORALE_EFFECTS, 2, nullptr, 1, 0)) << "its mask takes no context bits";
+    EXPECT_EQ(gCombatants[2].morale, 50);
+    EXPECT_FALSE(gCombatants[2].unit.flags & UF_BROKEN);
+    EXPECT_EQ(ROLL_DICE(1, 100), rolls[0]) << "no die was rolled";
+    EXPECT_FALSE(PowerWindStorm(2, &gCombatants[2].unit, 255, CALC_MORALE_EFFECTS));
+
+    // Called for a volley's request: two dice above the morale break the
+    // unit, and the morale is 100 either way.
+    const uint32_t volleyRequest = CALC_MORALE_EFFECTS | EVENT_DEFENDER | EVENT_RANGED;
     for (int32_t seed = 40; seed <= 47; ++seed) {
-        UnitRecord* holder = MakeUnit(0, 0, kTrooper, {SPECIAL_P_WIND_STORM});
-        FillSlots(MakeUnit(1, 0, kTrooper), holder);
+        FillSlots(MakeUnit(1, 0, kTrooper), MakeUnit(0, 0, kTrooper, {SPECIAL_P_WIND_STORM}));
         gCombatants[2].morale = 50;
-        const std::vector<int> rolls = Rolls(seed, 3, 100);
-        const bool firstAbove = rolls[0] > 50;
-        const bool broken = firstAbove && rolls[1] > 50;
-        RunSpecials(CALC_MORALE_EFFECTS, 2, nullptr, 255, 0);
+        const std::vector<int> dice = Rolls(seed, 3, 100);
+        const bool firstAbove = dice[0] > 50;
+        const bool broken = firstAbove && dice[1] > 50;
+        Seed(seed);
+        EXPECT_TRUE(PowerWindStorm(2, &gCombatants[2].unit, 1, volleyRequest)) << "seed " << seed;
         EXPECT_EQ(gCombatants[2].morale, 100) << "seed " << seed;
         EXPECT_EQ((gCombatants[2].unit.flags & UF_BROKEN) != 0, broken) << "seed " << seed;
-        EXPECT_EQ(ROLL_DICE(1, 100), rolls[firstAbove ? 2 : 1]) << "second die only after a first above, seed " << seed;
+        EXPECT_EQ(ROLL_DICE(1, 100), dice[firstAbove ? 2 : 1]) << "second die only after a first above, seed " << seed;
     }
 }
 

@@ -1,13 +1,18 @@
 // The special-ability table and its dispatch: request words, which specials
 // a request reaches, the order they run in, removal during the walk, and the
 // operations that add, find and remove a unit's specials.
+#include "rules/special_handlers.h"
 #include "rules/specials.h"
 #include "tests/rules/specials_fixture.h"
 #include "world/equipment.h"
 #include "world/unit_stats.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +60,158 @@ TEST(SpecialTable, RowsAreTheirNumbersAndTwoAreEmpty) {
     }
     EXPECT_EQ(gSpecialTable[0].priority, 0);
     EXPECT_EQ(gSpecialTable[64].priority, 5);
+}
+
+// The table as the rules define it, written out here row by row: number,
+// handler, priority, events and context letters (A attacker, D defender,
+// M melee, R ranged). Any change of a row's binding, priority or mask bit
+// shows up against it.
+struct TableRow {
+    uint16_t number;
+    SpecialHandler handler;
+    uint8_t priority;
+    const char* events;   // comma-separated event names
+    const char* context;  // letters of the context bits
+};
+
+const TableRow kTranscribedTable[] = {
+    {0, nullptr, 0, "", ""},
+    {1, ArmorPiercing, 8, "CALC_ATTACK_POWER", "ADMR"},
+    {2, CloudAttack, 5, "CALC_ATTACK_POWER", "ADR"},
+    {3, Lethal, 4, "INFLICT_DAMAGE", "ADMR"},
+    {4, Disruption, 8, "SET_COMBAT_FLAGS,CALC_ARMOR,INFLICT_DAMAGE", "ADR"},
+    {5, Explosive, 5, "CALC_ATTACK_POWER", "ADR"},
+    {6, Fearsome, 5, "CALC_MORALE_EFFECTS", "AMR"},
+    {7, Frenzy, 5, "SET_COMBAT_FLAGS,CALC_ARMOR,CALC_MORALE_EFFECTS,GET_STATS", "ADMR"},
+    {8, Heroic, 10, "CALC_MORALE_EFFECTS", "DMR"},
+    {9, Nimble, 5, "POST_MOVEMENT", ""},
+    {10, Immortal, 1, "INFLICT_DAMAGE", "DMR"},
+    {11, Invisibility, 5, "END_TURN", ""},
+    {12, Leader, 5, "GET_STATS", ""},
+    {13, LightningField, 5, "GET_STATS", ""},
+    {14, PopUpAttack, 5, "CALC_ARMOR", "ADR"},
+    {15, RapidFire, 5, "SET_COMBAT_FLAGS", "AMR"},
+    {16, Regeneration, 5, "END_TURN", ""},
+    {17, SeismicAttack, 8, "SET_COMBAT_FLAGS,CALC_ATTACK_POWER", "AR"},
+    {18, SingleEntity, 4, "CALC_NUM_ATTACKS,INFLICT_DAMAGE,GET_STATS", "ADMR"},
+    {19, HalveEnemyAttacks, 3, "CALC_NUM_ATTACKS", "AMR"},
+    {20, Swarming, 5, "CALC_ATTACK_POWER", "AMR"},
+    {21, Terrifying, 5, "CALC_MORALE_EFFECTS", "AMR"},
+    {22, Warping, 5, "CALC_MOVE_BLOCKING", ""},
+    {23, BattleFortune, 3, "INFLICT_DAMAGE", "ADMR"},
+    {24, BoundingLeap, 5, "POST_MOVEMENT", ""},
+    {25, CrackShot, 5, "GET_STATS", ""},
+    {26, CrushingBlows, 5, "GET_STATS", ""},
+    {27, FightingFury, 5, "CALC_ATTACK_POWER,CALC_ARMOR", "ADMR"},
+    {28, MasterWarrior, 5, "GET_STATS", ""},
+    {29, MightyStrike, 5, "SET_COMBAT_FLAGS", "AMR"},
+    {30, Resolve, 10, "GET_STATS", ""},
+    {31, HideAtEndOfTurn, 5, "END_TURN", ""},
+    {32, Tough, 5, "GET_STATS", ""},
+    {33, WarShout, 5, "CALC_MORALE_EFFECTS", "AM"},
+    {34, AcidBlood, 5, "INFLICT_DAMAGE", "ADM"},
+    {35, AdrenalineSack, 5, "POST_MOVEMENT", ""},
+    {36, AuraOfTorment, 5, "GET_STATS", ""},
+    {37, BioPlasmaAttack, 5, "GET_STATS", ""},
+    {38, EnhancedSenses, 5, "GET_STATS", ""},
+    {39, HardenedCarapace, 5, "GET_STATS", ""},
+    {40, NullZone, 5, "GET_STATS", ""},
+    {41, VrakkanRegeneration, 5, "END_TURN", ""},
+    {42, SharpenedClaws, 8, "CALC_ATTACK_POWER", "ADM"},
+    {43, VenomSacks, 4, "INFLICT_DAMAGE", "AMR"},
+    {44, VoltageField, 5, "GET_STATS", ""},
+    {45, WarpField, 3, "INFLICT_DAMAGE", "DMR"},
+    {46, AegisSuit, 5, "GET_STATS", ""},
+    {47, Mirrex, 5, "END_TURN", ""},
+    {48, ConversionField, 3, "INFLICT_DAMAGE", "ADMR"},
+    {49, FennicGrenades, 8, "CALC_ATTACK_POWER", "ADMR"},
+    {50, MediPack, 5, "END_TURN", ""},
+    {51, PowerField, 5, "CALC_ARMOR,GET_STATS", "ADMR"},
+    {52, Scanners, 5, "GET_STATS", ""},
+    {53, ArmorOfOrrenTal, 9, "INFLICT_DAMAGE,GET_STATS,EARN_EXPERIENCE", "ADMR"},
+    {54, BloodMoonOfVorhal, 5, "SET_COMBAT_FLAGS,CALC_ARMOR,CALC_MORALE_EFFECTS,GET_STATS", "ADMR"},
+    {55, BloodOfYmre, 5, "END_TURN", ""},
+    {56, BookOfColwen, 5, "GET_STATS", ""},
+    {57, ChaliceOfVorhal, 9, "INFLICT_DAMAGE,EARN_EXPERIENCE", "ADMR"},
+    {58, CrucibleOfOstr, 5, "GET_STATS", ""},
+    {59, EyesOfDaggoth, 5, "CALC_SPOT_STRENGTH", ""},
+    {60, FistOfBlades, 4, "INFLICT_DAMAGE,GET_STATS", "AMR"},
+    {61, ForceBarrier, 5, "GET_STATS", ""},
+    {62, HeartOfThePhoenix, 5, "CALC_MORALE_EFFECTS,GET_STATS,EARN_EXPERIENCE", "DMR"},
+    {63, HelmOfBelun, 9, "CALC_NUM_ATTACKS,CALC_MORALE_EFFECTS", "ADM"},
+    {64, nullptr, 5, "", ""},
+    {65, TessilorsMirror, 3, "INFLICT_DAMAGE,GET_STATS", "ADMR"},
+    {66, ChronalJewels, 5, "GET_STATS", ""},
+    {67, StormcrossSword, 5, "CALC_MORALE_EFFECTS,GET_STATS", "ADM"},
+    {68, VisorOfBeyond, 5, "GET_STATS", ""},
+    {69, WarpSkien, 5, "CALC_MOVE_BLOCKING", ""},
+    {70, CrackShotEffect, 5, "CALC_ARMOR,END_TURN", "AMR"},
+    {71, PowerFortune, 5, "GET_STATS,START_OWN_TURN", ""},
+    {72, PowerDoom, 1, "INFLICT_DAMAGE,END_TURN", "DMR"},
+    {73, PowerEldritchStorm, 2, "CALC_ATTACK_POWER,END_TURN", "ADMR"},
+    {74, PowerFireAura, 5, "GET_STATS,START_OWN_TURN", ""},
+    {75, PowerWindStorm, 5, "CALC_MORALE_EFFECTS,GET_STATS,START_OWN_TURN", ""},
+    {76, PowerHypnoticGaze, 9, "CALC_NUM_ATTACKS,END_TURN", "ADM"},
+    {77, PowerCatalyst, 5, "CALC_ATTACK_POWER,CALC_ARMOR,END_TURN,GET_STATS", "ADMR"},
+    {78, InvisibleFeedback, 5, "START_OWN_TURN", ""},
+};
+
+uint32_t EventCode(const std::string& name) {
+    static const std::pair<const char*, uint32_t> kCodes[] = {
+        {"SET_COMBAT_FLAGS", 0x1},   {"CALC_ATTACK_POWER", 0x2},     {"CALC_ARMOR", 0x4},
+        {"CALC_NUM_ATTACKS", 0x8},   {"CALC_MORALE_EFFECTS", 0x10},  {"POST_MOVEMENT", 0x20},
+        {"INFLICT_DAMAGE", 0x40},    {"CALC_MOVE_BLOCKING", 0x80},   {"END_TURN", 0x100},
+        {"GET_STATS", 0x200},        {"START_OWN_TURN", 0x400},      {"EARN_EXPERIENCE", 0x800},
+        {"CALC_INITIATIVE", 0x1000}, {"CALC_SPOT_STRENGTH", 0x2000},
+    };
+    for (const auto& [event, code] : kCodes) {
+        if (name == event) return code;
+    }
+    ADD_FAILURE() << "no event named " << name;
+    return 0;
+}
+
+uint32_t TranscribedMask(const TableRow& row) {
+    uint32_t mask = 0;
+    std::string events = row.events;
+    for (size_t start = 0; start < events.size();) {
+        const size_t comma = std::min(events.find(',', start), events.size());
+        mask |= EventCode(events.substr(start, comma - start));
+        start = comma + 1;
+    }
+    for (const char* letter = row.context; *letter != 0; ++letter) {
+        switch (*letter) {
+            case 'A':
+                mask |= 0x04000000;
+                break;
+            case 'D':
+                mask |= 0x08000000;
+                break;
+            case 'M':
+                mask |= 0x10000000;
+                break;
+            case 'R':
+                mask |= 0x20000000;
+                break;
+            default:
+                ADD_FAILURE() << "row " << row.number << ": no context letter " << *letter;
+        }
+    }
+    return mask;
+}
+
+TEST(SpecialTable, EveryRowAsWrittenOut) {
+    ASSERT_EQ(std::size(kTranscribedTable), static_cast<size_t>(kSpecialCount));
+    for (size_t row = 0; row < std::size(kTranscribedTable); ++row) {
+        const TableRow& want = kTranscribedTable[row];
+        ASSERT_EQ(want.number, row) << "the transcription is in order";
+        const SpecialDef& def = gSpecialTable[row];
+        EXPECT_EQ(def.index, want.number) << "row " << row;
+        EXPECT_EQ(def.handler, want.handler) << "row " << row << ": handler";
+        EXPECT_EQ(def.priority, want.priority) << "row " << row << ": priority";
+        EXPECT_EQ(def.eventMask, TranscribedMask(want))
+            << "row " << row << ": events " << want.events << ", context " << want.context;
+    }
 }
 
 class SpecialDispatchTest : public SpecialsTest {};

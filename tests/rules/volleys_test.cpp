@@ -2,6 +2,7 @@
 // kill band, the dice of each shot and the losses of a volley. The dice are
 // worked from the generator: s = s x 214013 + 2531011, value (s >> 16) & 0x7FFF.
 #include "rules/combatants.h"
+#include "rules/specials.h"
 #include "rules/volleys.h"
 #include "tests/rules/combat_fixture.h"
 #include "world/map_file.h"
@@ -97,6 +98,26 @@ TEST_F(VolleysTest, RealFireRollsOneDiePerShot) {
     EXPECT_EQ(D().suppressed, 3);
     EXPECT_TRUE(A().combatFlags & COMBAT_FIRE_SHOWN);
     EXPECT_EQ(NextDie(100), 60) << "exactly ten dice were drawn";
+}
+
+TEST_F(VolleysTest, DamageEventsRunForTheTargetThenTheSource) {
+    // The target's SingleEntity turns its killed men into suppressed ones;
+    // the source's Lethal turns the target's suppressed men into killed ones.
+    // Target first leaves every hit man killed; source first would leave
+    // every one suppressed.
+    attacker_ = AddUnit(0, 0, kShooter, 4, 4, false);
+    defender_ = AddUnit(1, 0, kTarget, 5, 4, false);
+    ASSERT_TRUE(AddSpecial(attacker_, 3));   // Lethal
+    ASSERT_TRUE(AddSpecial(defender_, 18));  // SingleEntity
+    ASSERT_TRUE(SetupCombatant(kCombatAttacker, attacker_, 1));
+    ASSERT_TRUE(SetupCombatant(kCombatDefender, defender_, 1));
+    CalcArmorAndAttack(kCombatAttacker, kCombatDefender, 0, 1, 1);
+    A().strength = 10;
+    A().attack = 6;
+    D().armour = 4;  // predicted: 1 killed, 3 suppressed
+    InflictDamage(kCombatAttacker, kCombatDefender, 1, 1, 1, 1);
+    EXPECT_EQ(D().killed, 4);
+    EXPECT_EQ(D().suppressed, 0);
 }
 
 TEST_F(VolleysTest, NoAttackValueOrNoMenFiresNothing) {

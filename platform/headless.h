@@ -24,6 +24,9 @@ void SetProgramFolder(const std::string& folder);
 // moving it, so they cannot race the main thread's time.
 void SetClock(DWORD ms);
 DWORD Clock();
+// The wall clock (CurrentUnixTime) follows the virtual clock from a fixed
+// start; this sets it to `seconds` now. Reset() sets 1 January 2000.
+void SetUnixTime(int64_t seconds);
 
 // Scripted input, turned into window messages in order as the program pumps
 // its queue (one step per pump; a wait step holds the script until the clock

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -72,6 +71,9 @@ struct HeadlessState {
 
 std::atomic<DWORD> gClock{1000};
 std::atomic<unsigned> gLostEpoch{0};
+// The wall clock: this many seconds since 1970 when the virtual clock read 0.
+constexpr int64_t kDefaultUnixTime = 946684800;  // 1 January 2000
+std::atomic<int64_t> gUnixTimeBase{kDefaultUnixTime};
 unsigned gLostCounter = 0;
 
 HeadlessState& St() {
@@ -154,7 +156,10 @@ void Sleep(DWORD ms) {
     }
 }
 
-int64_t CurrentUnixTime() { return static_cast<int64_t>(std::time(nullptr)); }
+// The wall clock follows the virtual one, so that whatever the game seeds
+// from the time (the dice at start-up, a local game's attacks) is the same
+// on every run.
+int64_t CurrentUnixTime() { return gUnixTimeBase.load() + gClock.load() / 1000; }
 
 // --- Backend -------------------------------------------------------------------------------
 
@@ -302,6 +307,7 @@ void Reset() {
     St().retired = std::move(retired);
     gClock.store(1000);
     gLostEpoch.store(0);
+    gUnixTimeBase.store(kDefaultUnixTime);
 }
 
 void SetProgramFolder(const std::string& folder) { St().folder = folder; }
@@ -312,6 +318,8 @@ void SetClock(DWORD ms) {
 }
 
 DWORD Clock() { return gClock.load(); }
+
+void SetUnixTime(int64_t seconds) { gUnixTimeBase.store(seconds - gClock.load() / 1000); }
 
 void MoveMouse(int x, int y) { Queue(Step{.kind = Step::Kind::Mouse, .message = WM_MOUSEMOVE, .x = x, .y = y}); }
 

@@ -26,5 +26,12 @@ void TurnToFace(UnitRecord* unit, UnitRecord* target);
 // copy, found in gUnits by player and unitIx) moves to the hex, in the unit
 // table and in the record given. Nothing is sent; the action is not ended.
 void AnimateUnitTo(UnitRecord* unit, int16_t column, int16_t row);
+// The animated move of the battle screen, the computer player and a shown
+// move of another player: the move is sent (unless fromMessage), the unit
+// walks its path, its action ends and POST_MOVEMENT runs. True when the move
+// was made (also when the walk stopped short, and when the unit already
+// stands there); false when no path was traced or the unit did not survive
+// the walk.
+bool AnimateUnitMove(UnitRecord* unit, int16_t destColumn, int16_t destRow, uint8_t fromMessage);
 // Shows a notice when more than one unit stands on the hex.
 void CheckHexStacking(int16_t column, int16_t row);

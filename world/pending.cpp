@@ -14,6 +14,7 @@
 #include "world/unit_walk.h"
 #include "world/scenario_setup_screen.h"
 #include "foundation/pending_calls.h"
+#include "rules/specials.h"
 
 int16_t gMovingObjects[kMovingObjectSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint8_t gTankIsMoving = 0;
@@ -34,6 +35,22 @@ void AnimateUnitTo(UnitRecord* unit, int16_t column, int16_t row) {
         unit->y = record->y;
     }
     if (gActivePlayer != -1 && gActiveUnit != -1) CalcMoveRange(GetUnit(gActivePlayer, gActiveUnit), 255, 255);
+}
+// Until the move animation is built the move is made at once: only its
+// logical part (the walk, the end of the action, POST_MOVEMENT).
+bool AnimateUnitMove(UnitRecord* unit, int16_t column, int16_t row, uint8_t fromMessage) {
+    if (unit == nullptr) return false;
+    if (unit->x == column && unit->y == row) return true;
+    gActiveUnit = unit->unitIx;
+    SaveUnitForUndo(unit);
+    gUnitCanUndo = 1;
+    if (!MoveUnitAlongPath(unit->player, static_cast<uint8_t>(unit->unitIx), column, row, 0, 1)) return false;
+    EndUnitAction(unit, 1, 0, fromMessage);
+    if (unit->status <= UNIT_ARMY) return false;
+    UnitRecord* active = GetUnit(gActivePlayer, gActiveUnit);
+    CalcMoveRange(active, 255, 255);
+    if (active != nullptr) RunSpecials(POST_MOVEMENT, 0, active, 255, 0);
+    return true;
 }
 void CheckHexStacking(int16_t, int16_t) {}
 uint8_t CreateInvertedHexSurfaces() { return 1; }

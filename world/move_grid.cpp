@@ -144,6 +144,7 @@ void CalcMoveRange(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
     if (!InitMoveGrid(unit, skipPlayer, skipUnitIx)) return;
     if (!IsGridHex(unit->x, unit->y)) return;
     gMoveGrid[unit->y][unit->x].reach = unit->movesLeft;
+    gMoveGrid[unit->y][unit->x].steps = 0;
     PushOpenHex(static_cast<uint8_t>(unit->x), static_cast<uint8_t>(unit->y), unit->movesLeft);
     ExpandMoveGrid(unit, unit->movesLeft);
 }
@@ -183,6 +184,7 @@ void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
         if (!IsGridHex(column, row)) continue;
         const uint16_t reach = gMoveGrid[row][column].reach;
         const uint8_t cur = reach & 0xFF;
+        const uint8_t steps = gMoveGrid[row][column].steps;
         if (m < cur || cur == 0 || ((reach & REACH_ZONE) && !ignoresZones)) continue;
         for (uint8_t direction : kNeighbourDirs) {
             int16_t c = column, r = row;
@@ -205,6 +207,9 @@ void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
             if (unentered && value < n) continue;
             next.reach = static_cast<uint16_t>((next.reach & 0xFE00) | value);
             next.backDir = static_cast<uint8_t>((direction + 4) % 8);
+            // A hex takes its steps with its points, so every hex lies one
+            // step beyond the hex its back direction names.
+            next.steps = steps < 0xFE ? static_cast<uint8_t>(steps + 1) : 0xFE;
             if (value != 0) PushOpenHex(static_cast<uint8_t>(c), static_cast<uint8_t>(r), static_cast<uint8_t>(value));
         }
     }
@@ -214,6 +219,8 @@ uint8_t GetHexMoveLeft(int16_t column, int16_t row) {
     if (!IsMapHex(column, row)) return 255;
     const uint16_t reach = gMoveGrid[row][column].reach;
     if (reach == REACH_BLOCKED || (reach & (REACH_NOT_ENTERED | REACH_FRIEND))) return 255;
+    // Its path would not fit a path slot, so no move could follow it.
+    if (gMoveGrid[row][column].steps >= kPathSlotSteps) return 255;
     return reach & 0xFF;
 }
 
@@ -225,8 +232,8 @@ uint8_t TracePath(int16_t destColumn, int16_t destRow, int16_t startColumn, int1
     gPathLength[slot] = 0;
     if (GetHexMoveLeft(destColumn, destRow) == 255) return PATH_NONE;
 
-    // A path that cannot be followed back to the start or that would not fit
-    // the slot is not traced; the slot is left naming the start hex.
+    // A path that cannot be followed back to the start is not traced; the
+    // slot is left naming the start hex.
     auto fail = [&]() -> uint8_t {
         gPathLength[slot] = 0;
         steps[0].column = startColumn;
@@ -256,6 +263,8 @@ uint8_t TracePath(int16_t destColumn, int16_t destRow, int16_t startColumn, int1
             if ((reach & REACH_ZONE) && !(unit->flags & UF_IGNORES_ZONES) && (c != startColumn || r != startRow)) {
                 continue;
             }
+            // The stored way back from (c, r) must still fit the slot after it.
+            if (length + 1 + gMoveGrid[r][c].steps >= kPathSlotSteps) continue;
             int32_t dOther = std::abs(startColumn - c) + std::abs(startRow - r);
             if (dOther < d) {
                 candColumn = c;

@@ -15,8 +15,8 @@ struct UnitRecord;
 
 #pragma pack(push, 1)
 struct MoveCell {
-    uint16_t reach;  // low byte: move points left on arrival; high byte: REACH_* flags; 0xFFFF impassable
-    uint8_t unused;
+    uint16_t reach;          // low byte: move points left on arrival; high byte: REACH_* flags; 0xFFFF impassable
+    uint8_t steps;           // steps of the path the search found from the unit's hex (0 there); 0xFF not reached
     uint8_t backDir;         // direction back to the hex this one was reached from; 0xFF not set
     uint8_t occupantPlayer;  // player of the unit standing here; 0xFF (any value of 4 or more) none
     uint8_t occupantUnitIx;
@@ -107,11 +107,13 @@ void PopOpenHex(uint8_t* column, uint8_t* row, uint8_t* movesLeft);
 // The best-first expansion from whatever gOpenList holds.
 void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves);
 // Move points left on arrival (0 included); 255 off the map, impassable,
-// never entered or holding a friendly unit.
+// never entered, holding a friendly unit, or so far that its path would not
+// fit a path slot. Every hex it offers, TracePath can trace.
 uint8_t GetHexMoveLeft(int16_t column, int16_t row);
 // Traces the path from the unit's hex to the destination into the unit's
-// path slot and finds where the walk must stop (PathStop). A path that would
-// not fit its slot is not traced (PATH_NONE).
+// path slot and finds where the walk must stop (PathStop). The path takes a
+// nearer neighbour of equal points instead of the stored way back only while
+// it still fits the slot, so every hex GetHexMoveLeft offers is traced.
 uint8_t TracePath(int16_t destColumn, int16_t destRow, int16_t startColumn, int16_t startRow, UnitRecord* unit);
 // The sign (-1 or 1) of a - b, with |a - b| in *magnitude.
 int16_t SignedDifference(int32_t a, int32_t b, int32_t* magnitude);

@@ -9,6 +9,8 @@
 
 #include "foundation/settings.h"
 
+#include <cstring>
+
 namespace {
 
 class MoveGridTest : public GridTest {
@@ -283,19 +285,95 @@ TEST_F(MoveGridTest, NothingToTrace) {
     EXPECT_EQ(TracePath(4, 5, 3, 5, unit), PATH_NONE) << "no such path slot";
 }
 
-TEST_F(MoveGridTest, PathLongerThanItsSlotIsNotTraced) {
+// Every hex the search offers can be traced into a path slot, and every hex
+// it does not offer traces nothing: a move to an offered hex never silently
+// does nothing.
+void ExpectReachAndTraceAgree(UnitRecord* unit, const char* what) {
+    int offered = 0;
+    for (int16_t row = 0; row < kMapRows; ++row) {
+        for (int16_t column = 0; column < kMapColumns; ++column) {
+            const bool reachable = GetHexMoveLeft(column, row) != 255;
+            const uint8_t code = TracePath(column, row, unit->x, unit->y, unit);
+            const uint16_t length = gPathLength[unit->trackIx];
+            if (!reachable) {
+                EXPECT_EQ(code, PATH_NONE) << what << ": " << column << "," << row;
+                continue;
+            }
+            ++offered;
+            ASSERT_NE(code, PATH_NONE) << what << ": offered " << column << "," << row << " traces nothing";
+            ASSERT_LT(length, kPathSlotSteps) << what;
+            const PathStep* steps = gPathSteps[unit->trackIx];
+            if (code == PATH_CLEAR) {
+                EXPECT_EQ(int(steps[0].column), column) << what;
+                EXPECT_EQ(int(steps[0].row), row) << what;
+            }
+            EXPECT_EQ(int(steps[length].column), int(unit->x)) << what;
+            EXPECT_EQ(int(steps[length].row), int(unit->y)) << what;
+            for (uint16_t k = 1; k <= length; ++k) {
+                EXPECT_EQ(HexDistance(steps[k - 1].column, steps[k - 1].row, steps[k].column, steps[k].row), 1)
+                    << what << ": step " << k;
+            }
+        }
+    }
+    EXPECT_GT(offered, 1) << what;
+}
+
+TEST_F(MoveGridTest, HexBeyondTheReachOfAPathSlotIsNotOffered) {
     MakeMap(45, 40, TERRAIN_ROAD);
     UnitRecord* unit = AddUnit(0, 0, kFoot, 1, 1);
     unit->movesLeft = 250;
     CalcMoveRange(unit, 255, 255);
     ASSERT_EQ(HexDistance(1, 1, 43, 38), 60);
-    EXPECT_EQ(GetHexMoveLeft(43, 38), 250 - 2 * 60);
-    EXPECT_EQ(TracePath(43, 38, 1, 1, unit), PATH_NONE) << "60 steps do not fit a slot of 50";
+    EXPECT_EQ(GetHexMoveLeft(43, 38), 255) << "60 steps do not fit a slot of 50";
+    EXPECT_EQ(TracePath(43, 38, 1, 1, unit), PATH_NONE);
     EXPECT_EQ(gPathLength[0], 0);
-    EXPECT_EQ(int(gPathSteps[0][0].column), 1) << "the slot names the start hex";
-    EXPECT_EQ(int(gPathSteps[0][0].row), 1);
+    ASSERT_EQ(HexDistance(1, 1, 30, 20), 38);
+    EXPECT_EQ(GetHexMoveLeft(30, 20), 250 - 2 * 38);
     EXPECT_EQ(TracePath(30, 20, 1, 1, unit), PATH_CLEAR);
-    EXPECT_EQ(gPathLength[0], HexDistance(1, 1, 30, 20));
+    EXPECT_EQ(gPathLength[0], 38);
+    ExpectReachAndTraceAgree(unit, "road, 250 points");
+}
+
+TEST_F(MoveGridTest, OfferedHexesAndTracedPathsAgree) {
+    // Ocean costs a Walker nothing, so whole seas are reached at full points
+    // and equal neighbours abound; mixed terrain with friends and enemies
+    // covers the rest.
+    struct Case {
+        const char* name;
+        uint16_t equip;
+        int16_t terrain;
+        bool mixed;
+        int x, y;
+        uint8_t moves;
+    };
+    const Case cases[] = {
+        {"walker at sea from a corner", kWalker, TERRAIN_OCEAN, false, 1, 1, 9},
+        {"walker at sea from the middle", kWalker, TERRAIN_OCEAN, false, 22, 20, 9},
+        {"walker on mixed ground", kWalker, TERRAIN_OCEAN, true, 10, 10, 40},
+        {"foot on mixed ground", kFoot, TERRAIN_CLEAR, true, 20, 15, 120},
+    };
+    for (const Case& c : cases) {
+        MakeMap(45, 40, c.terrain);
+        std::memset(gUnits, 0, sizeof gUnits);
+        if (c.mixed) {
+            // A fixed scatter of cheap and dear terrain, some friends and enemies.
+            uint32_t seed = 12345;
+            for (int16_t row = 0; row < 40; ++row) {
+                for (int16_t column = 0; column < 45; ++column) {
+                    seed = seed * 1103515245u + 12345u;
+                    const int16_t kinds[] = {TERRAIN_OCEAN, TERRAIN_ROAD, TERRAIN_CLEAR, TERRAIN_FOREST, TERRAIN_HILL};
+                    SetTerrain(column, row, kinds[(seed >> 16) % 5]);
+                }
+            }
+            for (int i = 1; i < 12; ++i) AddUnit(0, i, kFoot, 3 + 3 * i, 4 + 2 * i);
+            for (int i = 0; i < 6; ++i) AddUnit(1, i, kFoot, 5 + 6 * i, 30 - 3 * i)->spotState = (i % 2) ? 1 : 0;
+        }
+        UnitRecord* unit = AddUnit(0, 0, c.equip, c.x, c.y);
+        unit->movesLeft = c.moves;
+        unit->trackIx = 3;
+        CalcMoveRange(unit, 255, 255);
+        ExpectReachAndTraceAgree(unit, c.name);
+    }
 }
 
 TEST_F(MoveGridTest, SignedDifference) {

@@ -12,8 +12,6 @@
 #include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"
-#include "net/messages.h"
-#include "platform/window.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -102,24 +100,11 @@ void RepaintUnderButton(const ButtonRecord& button, ShapeTable* table, int32_t b
 // keeping the screen up to date. False when the quit message ended the
 // wait; it is posted again for the main loop.
 bool WaitForBox(const uint8_t* done) {
-    while (!*done) {
-        MSG msg;
-        if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                plat::PostQuitMessage(static_cast<int>(msg.wParam));
-                return false;
-            }
-            plat::DispatchMessage(&msg);
-        } else {
-            ReceiveMessages();
-            if (IsRedrawDue()) {
-                UpdateScreen();
-            } else {
-                UpdatePage(0);
-            }
-        }
-    }
-    return true;
+    ModalLoop loop;
+    loop.running = [done] { return !*done; };
+    loop.drainNetwork = true;
+    loop.output = ModalOutput::kRedrawOrPage;
+    return !RunModalLoop(loop).quit;
 }
 
 }  // namespace

@@ -76,21 +76,32 @@ void OutputStep() {
     }
 }
 
-// Takes the next message; false when none waits. The quit message is not
-// returned: it marks the loop as ended by it.
-bool TakeMessage(MSG* msg) {
-    if (!plat::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) return false;
-    if (msg->message == WM_QUIT) {
-        gLoopQuit = true;
-        gLoopQuitCode = static_cast<int32_t>(msg->wParam);
+void IdleOutput(ModalOutput output) {
+    switch (output) {
+        case ModalOutput::kOutputStep:
+            OutputStep();
+            break;
+        case ModalOutput::kRedrawOrPage:
+            if (IsRedrawDue()) {
+                UpdateScreen();
+            } else {
+                UpdatePage(0);
+            }
+            break;
+        case ModalOutput::kPageOnly:
+            UpdatePage(0);
+            break;
+        case ModalOutput::kNone:
+            break;
     }
-    return true;
 }
 
-// The quit message that ended a loop goes back to the queue, for the loops
-// around this one and the main loop, which ends the program.
-void PostQuitAgain() {
-    if (gLoopQuit) plat::PostQuitMessage(gLoopQuitCode);
+// Runs a loop and notes how it ended for the callers that look afterwards.
+ModalEnd RunNoted(const ModalLoop& loop) {
+    const ModalEnd end = RunModalLoop(loop);
+    gLoopQuit = end.quit;
+    gLoopQuitCode = end.code;
+    return end;
 }
 
 // Back to the interrupted mode, unless something else has switched modes
@@ -112,28 +123,19 @@ int32_t RunWait(int32_t ms, uint8_t flipFirst, bool interruptible) {
     SetGameMode(GAME_WAIT, 0);
     gWaitRunning = 1;
     if (interruptible) gWaitSkipped = 0;
-    gLoopQuit = false;
-    while (gWaitRunning && gGameMode == GAME_WAIT && !(interruptible && gWaitSkipped)) {
+    ModalLoop loop;
+    loop.running = [interruptible] {
+        return gWaitRunning && gGameMode == GAME_WAIT && !(interruptible && gWaitSkipped);
+    };
+    loop.eachPass = [interruptible] {
         gNow = plat::timeGetTime();
         if (!interruptible && gGameMode != GAME_SMACKER_MOVIE) KeepLoopSfxPlaying();
-        MSG msg;
-        if (TakeMessage(&msg)) {
-            if (gLoopQuit) {
-                gWaitRunning = 0;
-                break;
-            }
-            plat::DispatchMessage(&msg);
-        } else {
-            OutputStep();
-        }
-    }
+    };
+    const ModalEnd end = RunNoted(loop);
+    if (end.quit) gWaitRunning = 0;
     plat::KillTimer(gMainWindow, kWaitTimerId);
     LeaveLoop(GAME_WAIT);
-    if (gLoopQuit) {
-        PostQuitAgain();
-        return gLoopQuitCode;
-    }
-    return 1;
+    return end.quit ? end.code : 1;
 }
 
 bool IsTextCharacter(int c, bool lettersDigitsOnly) {
@@ -185,6 +187,31 @@ void Backspace() {
 }
 
 }  // namespace
+
+// --- The nested loop ---------------------------------------------------------------
+
+ModalEnd RunModalLoop(const ModalLoop& loop) {
+    while (loop.running()) {
+        if (loop.eachPass) loop.eachPass();
+        MSG msg;
+        if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                const int32_t code = static_cast<int32_t>(msg.wParam);
+                plat::PostQuitMessage(code);
+                return ModalEnd{true, code};
+            }
+            if (loop.translate) plat::TranslateMessage(&msg);
+            plat::DispatchMessage(&msg);
+            if (loop.afterDispatch) loop.afterDispatch();
+            continue;
+        }
+        if (loop.beforeIdle) loop.beforeIdle();
+        if (loop.drainNetwork) ReceiveMessages();
+        IdleOutput(loop.output);
+        if (loop.untilIdle) break;
+    }
+    return ModalEnd{false, 0};
+}
 
 // --- Waits ------------------------------------------------------------------------
 
@@ -246,22 +273,14 @@ bool InputText(int32_t maxLength, uint8_t lettersDigitsOnly, const char* initial
     gEditRunning = 1;
     gEditAborted = 0;
     gEditEndedByClick = 0;
-    gLoopQuit = false;
-    while (gEditRunning && gGameMode == GAME_TEXT_INPUT) {
-        MSG msg;
-        if (TakeMessage(&msg)) {
-            if (gLoopQuit) break;
-            plat::TranslateMessage(&msg);
-            plat::DispatchMessage(&msg);
-            draw(gEditText);
-        } else {
-            draw(gEditText);
-            ReceiveMessages();
-            OutputStep();
-        }
-    }
+    ModalLoop loop;
+    loop.running = [] { return gEditRunning && gGameMode == GAME_TEXT_INPUT; };
+    loop.translate = true;
+    loop.drainNetwork = true;
+    loop.afterDispatch = [draw] { draw(gEditText); };
+    loop.beforeIdle = [draw] { draw(gEditText); };
+    RunNoted(loop);
     LeaveLoop(GAME_TEXT_INPUT);
-    PostQuitAgain();
     return true;
 }
 
@@ -282,24 +301,18 @@ int32_t InputNumberEx(int32_t value, int32_t min, int32_t max, EditDrawCallback 
     gEditNumberMode = 1;
     gEditRunning = 1;
     gEditEndedByClick = 0;
-    gLoopQuit = false;
-    while (gEditRunning && gGameMode == GAME_TEXT_INPUT) {
-        MSG msg;
-        if (TakeMessage(&msg)) {
-            if (gLoopQuit) break;
-            plat::TranslateMessage(&msg);
-            plat::DispatchMessage(&msg);
-            if (draw != nullptr) draw(gEditText);
-        } else {
-            OutputStep();
-        }
-    }
+    ModalLoop loop;
+    loop.running = [] { return gEditRunning && gGameMode == GAME_TEXT_INPUT; };
+    loop.translate = true;
+    loop.afterDispatch = [draw] {
+        if (draw != nullptr) draw(gEditText);
+    };
+    RunNoted(loop);
     gEditNumberMode = 0;
     const int64_t typed = EditValue();
     int32_t result = static_cast<int32_t>(std::clamp<int64_t>(typed, INT32_MIN, INT32_MAX));
     if (result < min) result = min;
     LeaveLoop(GAME_TEXT_INPUT);
-    PostQuitAgain();
     return result;
 }
 
@@ -463,18 +476,11 @@ void PopupMenuLoop() {
     SetGameMode(GAME_POPUP_MENU, 0);
     gPopupMenuChoice = -1;
     gPopupMenuOpen = 1;
-    gLoopQuit = false;
-    while (gPopupMenuOpen && gGameMode == GAME_POPUP_MENU) {
-        MSG msg;
-        if (TakeMessage(&msg)) {
-            if (gLoopQuit) break;
-            plat::DispatchMessage(&msg);
-        } else {
-            UpdatePage(0);
-        }
-    }
+    ModalLoop loop;
+    loop.running = [] { return gPopupMenuOpen && gGameMode == GAME_POPUP_MENU; };
+    loop.output = ModalOutput::kPageOnly;
+    RunNoted(loop);
     LeaveLoop(GAME_POPUP_MENU);
-    PostQuitAgain();
 }
 
 }  // namespace
@@ -655,23 +661,18 @@ char* AskStringDialog() {
 
 namespace {
 
-int32_t PumpWaiting(bool output) {
+int32_t PumpWaiting(ModalOutput output) {
     if (gGameMode != GAME_SMACKER_MOVIE) KeepLoopSfxPlaying();
-    gLoopQuit = false;
-    MSG msg;
-    while (TakeMessage(&msg)) {
-        if (gLoopQuit) {
-            PostQuitAgain();
-            return gLoopQuitCode;
-        }
-        plat::DispatchMessage(&msg);
-    }
-    if (output) OutputStep();
-    return 0;
+    ModalLoop loop;
+    loop.running = [] { return true; };
+    loop.untilIdle = true;
+    loop.output = output;
+    const ModalEnd end = RunNoted(loop);
+    return end.quit ? end.code : 0;
 }
 
 }  // namespace
 
-int32_t PumpMessagesOnce() { return PumpWaiting(/*output=*/true); }
+int32_t PumpMessagesOnce() { return PumpWaiting(ModalOutput::kOutputStep); }
 
-int32_t PumpAllMessages() { return PumpWaiting(/*output=*/false); }
+int32_t PumpAllMessages() { return PumpWaiting(ModalOutput::kNone); }

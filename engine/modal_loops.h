@@ -12,6 +12,37 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <functional>
+
+// How an idle pass of a modal loop (no message waiting) keeps the screen alive.
+enum class ModalOutput : uint8_t {
+    kOutputStep,    // the main loop's output step: a full redraw when due (the map pages
+                    // forgotten when the screen is dirty), else the dirty rectangles
+    kRedrawOrPage,  // a full redraw when due, else the dirty rectangles (the boxes)
+    kPageOnly,      // only the dirty rectangles (the pop-up list)
+    kNone,          // nothing (the message pump without output)
+};
+
+// One nested message loop: it takes the next message, translates it (keys to
+// characters) when asked, dispatches it, and with no message waiting runs
+// its idle steps. The loops differ only in what is given here.
+struct ModalLoop {
+    std::function<bool()> running;  // checked before every pass; the loop ends when it fails
+    bool untilIdle = false;         // also ends after the first idle pass (a pump)
+    bool translate = false;         // key messages give character messages (text entry)
+    bool drainNetwork = false;      // an idle pass plays the peers' messages first
+    ModalOutput output = ModalOutput::kOutputStep;
+    std::function<void()> eachPass;       // before every take
+    std::function<void()> afterDispatch;  // after a dispatched message
+    std::function<void()> beforeIdle;     // at the start of an idle pass
+};
+// How a modal loop ended. A quit message ends it at once, undispatched, and
+// is posted again, so that the loops around it and the main loop end too.
+struct ModalEnd {
+    bool quit;
+    int32_t code;  // the quit code
+};
+ModalEnd RunModalLoop(const ModalLoop& loop);
 
 extern int32_t gModalSavedPrevMode;  // gPrevGameMode when the current loop began
 

@@ -3,13 +3,11 @@
 // the attack from the same seed and must reach the same numbers.
 #include "rules/volleys.h"
 
-#include "engine/map_objects.h"
 #include "foundation/dice.h"
-#include "foundation/program.h"
-#include "foundation/settings.h"
+#include "rules/attack_presentation.h"
+#include "rules/attack_resolution.h"
 #include "rules/combatants.h"
 #include "rules/specials.h"
-#include "world/animation.h"
 #include "world/equipment.h"
 #include "world/hex.h"
 #include "world/service_record.h"
@@ -130,6 +128,11 @@ uint8_t CalcNumAttacks(uint8_t source, uint8_t target, uint16_t, uint8_t, uint8_
 }
 
 bool InflictDamage(uint8_t source, uint8_t target, uint8_t volley, uint16_t range, uint8_t predictOnly, uint8_t flag) {
+    return ResolveFire(source, target, volley, range, predictOnly, flag, predictOnly ? nullptr : &BattleAttackView());
+}
+
+bool ResolveFire(uint8_t source, uint8_t target, uint8_t volley, uint16_t range, uint8_t predictOnly, uint8_t flag,
+                 AttackView* view) {
     CombatantSlot* firing = FightingSlot(source);
     CombatantSlot* fired = FightingSlot(target);
     if (firing == nullptr || fired == nullptr) return false;
@@ -150,21 +153,9 @@ bool InflictDamage(uint8_t source, uint8_t target, uint8_t volley, uint16_t rang
         killed = (shots * killBand + 50) / 100;
         suppressed = (shots * (chance - killBand) + 50) / 100;
     } else {
-        UnitRecord& shooter = firing->unit;
-        UnitRecord& victim = fired->unit;
-        if (shooter.x == victim.x && shooter.y == victim.y) {
-            MarkHexUnitObject(shooter.x, shooter.y);
-            RedrawMap(0, 1);
-            gScreenDirty = 1;
-        }
-        TurnToFace(&shooter, &victim);
-        if (!(firing->combatFlags & COMBAT_FIRE_SHOWN)) {
-            firing->combatFlags |= COMBAT_FIRE_SHOWN;
-            if (gCombatAnimations == 1) {
-                AnimateUnitFire(shooter.objectIx);
-                AnimateUnitHit(shooter.objectIx, victim.objectIx);
-            }
-        }
+        const bool firstFire = !(firing->combatFlags & COMBAT_FIRE_SHOWN);
+        firing->combatFlags |= COMBAT_FIRE_SHOWN;
+        if (view != nullptr) view->Fire(&firing->unit, &fired->unit, firstFire);
         for (int32_t shot = 0; shot < shots; ++shot) {
             const int32_t roll = ROLL_DICE(1, 100);
             if (roll <= killBand)

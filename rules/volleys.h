@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class AttackView;
 struct UnitRecord;
 
 constexpr int kTerrainDefenseEntries = 14;
@@ -28,6 +29,9 @@ uint8_t CalcNumAttacks(uint8_t source, uint8_t target, uint16_t range, uint8_t f
 // killed and suppressed. True for a real fire that took place; false when
 // the source fired nothing and always in predict mode.
 bool InflictDamage(uint8_t source, uint8_t target, uint8_t volley, uint16_t range, uint8_t predictOnly, uint8_t flag);
+// InflictDamage with a real fire shown on view, or nowhere when it is null.
+bool ResolveFire(uint8_t source, uint8_t target, uint8_t volley, uint16_t range, uint8_t predictOnly, uint8_t flag,
+                 AttackView* view);
 // Moves the slot's killed and suppressed out of its strength (floored at 0)
 // into the copy's casualties and wounds.
 void ApplyVolleyLosses(uint8_t combatIx, uint8_t predictOnly = 0);

@@ -1,9 +1,10 @@
-// One attack resolved and one predicted, per call, between two units with
-// several special abilities each, with a supporting devastator beside the
-// defender. The units are strong enough that nobody dies or retreats, so
-// every call resolves the same attack from the same seed. A resolved attack
-// includes its timed waits (the result panel's two seconds, the supporting
-// fire's one), which the headless clock runs through at once.
+// One attack resolved and one predicted (through the front and through the
+// resolution alone), per call, between two units with several special
+// abilities each, with a supporting devastator beside the defender. The
+// units are strong enough that nobody dies or retreats, so every call
+// resolves the same attack from the same seed. A resolved attack includes
+// its timed waits (the result panel's two seconds, the supporting fire's
+// one), which the headless clock runs through at once.
 #include "engine/shapes16.h"
 #include "foundation/dice.h"
 #include "app/main_loop.h"
@@ -12,6 +13,8 @@
 #include "platform/surface.h"
 #include "platform/window.h"
 #include "rules/attack.h"
+#include "rules/attack_resolution.h"
+#include "rules/combatants.h"
 #include "rules/specials.h"
 #include "world/equipment.h"
 #include "world/map_file.h"
@@ -130,6 +133,19 @@ void BM_AttackResolved(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AttackResolved);
+
+// The computer player's prediction: the resolution alone, nothing shown.
+void BM_PredictAttack(benchmark::State& state) {
+    Battle battle = SetUpBattle();
+    for (auto _ : state) {
+        if (!PredictAttack(battle.attacker, battle.defender, 1)) {
+            state.SkipWithError("the prediction failed");
+            break;
+        }
+        benchmark::DoNotOptimize(gCombatants[2].unit.curStrength);
+    }
+}
+BENCHMARK(BM_PredictAttack);
 
 void BM_AttackPredicted(benchmark::State& state) {
     Battle battle = SetUpBattle();

@@ -5,6 +5,7 @@
 // it. Units of the demo equipment, with several specials each.
 #include "foundation/dice.h"
 #include "rules/attack.h"
+#include "rules/attack_resolution.h"
 #include "rules/combatants.h"
 #include "rules/specials.h"
 #include "rules/volleys.h"
@@ -142,6 +143,35 @@ TEST_F(AttackDeterminismTest, SameSeedSameUnitTable) {
         ASSERT_TRUE(performAttack(attacker_, defender_, 1, 0, 0, 1, 1));
         const std::vector<uint8_t> replayed = UnitBytes();
         EXPECT_EQ(first, replayed) << "seed " << seed << ", replayed: " << FirstDifference(first, replayed);
+    }
+}
+
+TEST_F(AttackDeterminismTest, TheRulesAloneGiveTheSameResultAsTheShownAttack) {
+    // The resolution run without any presentation or announcement, on the
+    // same seed, leaves the unit table, the slots and the dice as the whole
+    // attack does: what is shown and sent changes nothing.
+    for (int32_t seed : {1001, 2024, 31337, 4242}) {
+        const std::vector<uint8_t> shown = LocalAttack(seed, 0);
+        const uint32_t shownDice = GetDiceState();
+        CombatantSlot shownSlots[kCombatantSlots];
+        std::memcpy(shownSlots, gCombatants, sizeof gCombatants);
+
+        BuildBattle();
+        Seed(seed);
+        SetRandomSeed(GetNewSeed(), __LINE__, __FILE__);
+        uint8_t ambush = 0;
+        ASSERT_TRUE(ResolveAttackVolleys(attacker_, defender_, 1, &ambush, 0, nullptr));
+        SettleAttack(attacker_, defender_);
+        ClearAttackLosses(attacker_, defender_, 1, ambush);
+        const std::vector<uint8_t> alone = UnitBytes();
+        EXPECT_EQ(shown, alone) << "seed " << seed << ": " << FirstDifference(shown, alone);
+        EXPECT_EQ(GetDiceState(), shownDice) << "seed " << seed;
+        for (uint8_t ix = 1; ix < kCombatantSlots; ++ix) {
+            EXPECT_EQ(std::memcmp(&shownSlots[ix].unit, &gCombatants[ix].unit, sizeof(UnitRecord)), 0)
+                << "seed " << seed << ", slot " << int(ix);
+            EXPECT_EQ(shownSlots[ix].combatFlags, gCombatants[ix].combatFlags) << "seed " << seed;
+            EXPECT_EQ(shownSlots[ix].strength, gCombatants[ix].strength) << "seed " << seed;
+        }
     }
 }
 

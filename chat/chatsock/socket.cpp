@@ -118,8 +118,13 @@ ChatResult SocketObject::CreateChannel(const ChatChannelRecord* record) {
 
 Ref<ChannelObject> SocketObject::CurrentChannelLocked() {
     if (!channel_) return channel_;
-    std::lock_guard lock(channel_->mutex);
-    if (channel_->left) channel_ = Ref<ChannelObject>();  // left by its holder
+    bool left;
+    {
+        std::lock_guard lock(channel_->mutex);
+        left = channel_->left;
+    }
+    // Dropped only once its lock is released: this may be the last reference.
+    if (left) channel_ = Ref<ChannelObject>();  // left by its holder
     return channel_;
 }
 

@@ -174,7 +174,6 @@ void CloseChatSession() {
     }
     gChatChannel = nullptr;
     gChannelThread = std::thread();
-    gChannelName[0] = '\0';
     gChatLoggedIn = 0;
 
     if (gChatSocket != nullptr) {
@@ -184,6 +183,8 @@ void CloseChatSession() {
     }
     gChatSocket = nullptr;
     gSocketThread = std::thread();
+    // Emptied only now: the socket thread reads it when the login completes.
+    gChannelName[0] = '\0';
     gAppWindow = nullptr;
     gAppMessageId = 0;
 }

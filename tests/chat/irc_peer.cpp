@@ -102,6 +102,11 @@ std::string IrcPeer::ExpectContaining(const std::string& part, int timeoutMs) {
     return Expect([&](const std::string& l) { return l.find(part) != std::string::npos; }, timeoutMs);
 }
 
+bool IrcPeer::WaitReadable(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    return !buffer_.empty() || poll(&p, 1, timeoutMs) == 1;
+}
+
 bool IrcPeer::WaitClosed(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string line;

@@ -25,6 +25,9 @@ public:
     std::string Expect(const std::function<bool(const std::string&)>& match, int timeoutMs = 10000);
     std::string ExpectPrefix(const std::string& prefix, int timeoutMs = 10000);
     std::string ExpectContaining(const std::string& part, int timeoutMs = 10000);
+    // True once a line or more waits unread (reads nothing, so that the
+    // thread sanitizer sees no ordering through the socket).
+    bool WaitReadable(int timeoutMs = 10000);
     // True once the other end has closed the connection.
     bool WaitClosed(int timeoutMs = 10000);
     void Close();

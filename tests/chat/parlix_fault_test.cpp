@@ -271,6 +271,18 @@ TEST_F(ParlixFaults, MembersCannotClaimTakenOrEmptyIdsNorStrangersSpeak) {
         "CSDATA 2 ");
 }
 
+// The login completes as the application disconnects: the receiving thread
+// reads the channel name then (seen by ThreadSanitizer).
+TEST_F(ParlixFaults, ADisconnectAsTheLoginCompletes) {
+    ASSERT_EQ(plx_.Join(server_.Address(), "alice", kChannel), PLX_OK);
+    auto peer = server_.Accept();
+    ASSERT_TRUE(peer);
+    Welcome(*peer, "alice");
+    ASSERT_TRUE(peer->WaitReadable()) << "the JOIN comes";
+    EXPECT_EQ(plx_.Disconnect(), PLX_OK);
+    EXPECT_TRUE(peer->WaitClosed());
+}
+
 struct ServerEnd {
     const char* name;
     bool sendError;

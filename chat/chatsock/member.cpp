@@ -13,21 +13,32 @@ bool KnownProperty(uint16_t id) { return id == CHATPROP_USER_ID || id == CHATPRO
 }  // namespace
 
 MemberObject::MemberObject(std::shared_ptr<Connection> connection, std::string name)
-    : connection_(std::move(connection)), name_(std::move(name)) {
+    : connection_(std::move(connection)), names_{std::move(name)} {
     vtbl = &kMemberVtbl;
 }
 
 ChatResult MemberObject::GetName(const char** name, uint32_t* length) const {
     if (name == nullptr) return CS_E_NO_DATA;
-    *name = name_.c_str();
-    if (length) *length = uint32_t(name_.size());
+    std::lock_guard lock(mutex_);
+    *name = names_.back().c_str();
+    if (length) *length = uint32_t(names_.back().size());
     return 0;
+}
+
+std::string MemberObject::Name() const {
+    std::lock_guard lock(mutex_);
+    return names_.back();
+}
+
+void MemberObject::Rename(std::string name) {
+    std::lock_guard lock(mutex_);
+    names_.push_back(std::move(name));
 }
 
 ChatResult MemberObject::SendData(const void* data, uint32_t length) {
     if (gone_) return CS_E_UNKNOWN_RECIPIENT;
     std::vector<std::string> lines;
-    const ChatResult r = BuildDataLines("PRIVMSG", name_, connection_->PrefixReserve(),
+    const ChatResult r = BuildDataLines("PRIVMSG", Name(), connection_->PrefixReserve(),
                                         static_cast<const uint8_t*>(data), length, lines);
     return r != 0 ? r : connection_->Send(lines);
 }
@@ -48,19 +59,22 @@ ChatResult MemberObject::RequestProperties(const uint16_t* ids, uint32_t count) 
     if (count > kMaxPropertiesPerRequest) return CS_E_MAX_PROPERTIES;
     if (!std::all_of(ids, ids + count, KnownProperty)) return CS_E_NOT_MEMBER_PROPERTY;
     if (gone_) return CS_E_UNKNOWN_RECIPIENT;
+    std::string name;
     {
-        std::lock_guard lock(requestMutex_);
+        std::lock_guard lock(mutex_);
         requested_.assign(ids, ids + count);
+        askedName_ = name = names_.back();
         requestOpen_ = true;
     }
-    return connection_->Send("PRIVMSG " + name_ + " :\x01" + std::string(kPropertyTag) + "\x01");
+    return connection_->Send("PRIVMSG " + name + " :\x01" + std::string(kPropertyTag) + "\x01");
 }
 
-bool MemberObject::TakeRequest(std::vector<uint16_t>& ids) {
-    std::lock_guard lock(requestMutex_);
+bool MemberObject::TakeRequest(std::vector<uint16_t>& ids, std::string& askedName) {
+    std::lock_guard lock(mutex_);
     if (!requestOpen_) return false;
     requestOpen_ = false;
     ids = requested_;
+    askedName = askedName_;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,9 +35,14 @@ public:
     ChatResult GetUserPointer(void** out) const;
     ChatResult RequestProperties(const uint16_t* ids, uint32_t count);
 
-    const std::string& Name() const { return name_; }
-    // The ids of the last request not yet answered; false when none is open.
-    bool TakeRequest(std::vector<uint16_t>& ids);
+    // The nickname now.
+    std::string Name() const;
+    // The server renamed the local user: its member stays the same object,
+    // with the same holders and the same user pointer.
+    void Rename(std::string name);
+    // The ids of the last request not yet answered, and the name the member
+    // was asked under; false when none is open.
+    bool TakeRequest(std::vector<uint16_t>& ids, std::string& askedName);
     // The member has left: its nickname may soon name someone else.
     void MarkGone() { gone_ = true; }
 
@@ -49,11 +55,14 @@ private:
     ~MemberObject() override = default;
 
     const std::shared_ptr<Connection> connection_;
-    const std::string name_;
     std::atomic<void*> userPointer_{nullptr};
     std::atomic<bool> gone_{false};
-    std::mutex requestMutex_;
+    // Guarded by mutex_. Every name the member had stays, the current one
+    // last, so that a text GetName handed out lives as long as the member.
+    mutable std::mutex mutex_;
+    std::deque<std::string> names_;
     std::vector<uint16_t> requested_;
+    std::string askedName_;
     bool requestOpen_ = false;
 };
 

@@ -287,8 +287,10 @@ void SocketObject::RemoveMember(const Ref<ChannelObject>& channel, std::string_v
     out.ForChannel(channel.get(), std::move(msg));
 }
 
-// A new nickname is a new member: the old name may be taken by someone else
-// at once, and a member's name never changes under its holders.
+// Another member's new nickname is a new member: the old name may be taken
+// by someone else at once, and what the member said under either name must
+// not be mixed. The local user stays the same member across its own renames
+// (the server may force one), so that its identity and id stay.
 void SocketObject::HandleNick(std::string_view from, std::string_view to, Outbox& out) {
     if (!UsableNick(to)) return;
     std::lock_guard lock(mutex_);
@@ -299,14 +301,26 @@ void SocketObject::HandleNick(std::string_view from, std::string_view to, Outbox
     std::vector<MessagePtr> changed;
     {
         std::lock_guard channelLock(channel->mutex);
-        if (channel->Find(to)) return;
-        const Ref<MemberObject> gone = channel->Remove(from);
-        if (!gone) return;
-        auto msg = MakeMessage(CHATMSG_DEL_MEMBER);
-        msg->Hold(gone.get());
-        changed.push_back(std::move(msg));
-        AddMemberLocked(channel.get(), connection_, to, changed);
-        if (self) channel->own = channel->members.back();
+        if (self) {
+            if (!channel->own) return;
+            const MemberObject* holder = channel->Find(to);
+            if (holder != nullptr && holder != channel->own.get()) {
+                // A member the server never said left holds the name: stale.
+                const Ref<MemberObject> stale = channel->Remove(to);
+                auto msg = MakeMessage(CHATMSG_DEL_MEMBER);
+                msg->Hold(stale.get());
+                changed.push_back(std::move(msg));
+            }
+            channel->own->Rename(std::string(to));
+        } else {
+            if (channel->Find(to)) return;
+            const Ref<MemberObject> gone = channel->Remove(from);
+            if (!gone) return;
+            auto msg = MakeMessage(CHATMSG_DEL_MEMBER);
+            msg->Hold(gone.get());
+            changed.push_back(std::move(msg));
+            AddMemberLocked(channel.get(), connection_, to, changed);
+        }
     }
     for (auto& msg : changed) out.ForChannel(channel.get(), std::move(msg));
 }
@@ -345,8 +359,11 @@ void SocketObject::HandleText(const IrcMessage& m, bool notice, Outbox& out) {
     }
     uint32_t userId = 0;
     std::vector<uint16_t> ids;
-    if (!ParseUserId(argument, userId) || !member->TakeRequest(ids)) return;
-    auto set = Ref<PropertySetObject>::Adopt(new PropertySetObject(std::move(ids), userId, member->Name()));
+    std::string askedName;
+    if (!ParseUserId(argument, userId) || !member->TakeRequest(ids, askedName)) return;
+    // The local user's id is ours alone: another member claiming it gets no id.
+    if (userId == connection_->UserId() && member != channel->own.get()) userId = 0;
+    auto set = Ref<PropertySetObject>::Adopt(new PropertySetObject(std::move(ids), userId, std::move(askedName)));
     auto msg = MakeMessage(CHATMSG_PROPERTY);
     msg->Hold(member);
     msg->Hold(set.get());

@@ -45,6 +45,15 @@ ChatMember* FindListedMember(uint32_t userId) {
     return nullptr;
 }
 
+// Whether member's properties were asked for and have not come yet.
+bool AwaitsProperties(ChatMember* member) {
+    std::lock_guard lock(gPropWaitLock);
+    for (void* item = gPropWaitQueue.First(); item != nullptr; item = gPropWaitQueue.Next()) {
+        if (static_cast<PropWaitEntry*>(item)->member == member) return true;
+    }
+    return false;
+}
+
 bool IsOwnMember(ChatMember* member) {
     ChatChannel* channel = gChatChannel;
     ChatMember* own = nullptr;
@@ -323,6 +332,12 @@ void rcvdata(const ChatMsg* msg) {
     if (result < 0) {
         DebugOut("rcvdata: get member data fail\n");
         senderrormessage(result);
+        return;
+    }
+    // Only a member whose id may still come is waited for: one whose answer
+    // was refused (or never asked for) would hold its data for ever.
+    if (idBlock == nullptr && !AwaitsProperties(member)) {
+        DebugOut("rcvdata: sender has no user id - dropped msg\n");
         return;
     }
     if (msg->length > CHATSOCK_MAX_DATA || (msg->length > 0 && msg->data == nullptr)) {

@@ -257,11 +257,22 @@ TEST_F(ParlixFaults, MembersCannotClaimTakenOrEmptyIdsNorStrangersSpeak) {
     peer->Send(From("mallory") +
                "NOTICE alice :\x01"
                "CSPROP 5\x01");
+    // Refused members stay in the channel and go on sending: none of it may
+    // be held, or it would crowd out the data of members still awaited.
+    for (int i = 0; i < 200; ++i) {
+        peer->Send(DataLine("carol", kChannel, "c" + std::to_string(i)));
+        peer->Send(DataLine("zed", kChannel, "z" + std::to_string(i)));
+    }
+    peer->Send(From("dave") + "JOIN :" + kChannel);
+    peer->Send(DataLine("dave", kChannel, "early"));
+    Answer(*peer, "dave", 88);
+    EXPECT_NE(plx_.WaitForData(88, "early"), nullptr);
+
     peer->Send(From("carol") + "QUIT :bye");
     peer->Send(From("zed") + "QUIT :bye");
     peer->Send(DataLine("bob", kChannel, "end"));
     ASSERT_NE(plx_.WaitForData(77, "end"), nullptr);
-    EXPECT_EQ(plx_.Count(PLX_KIND_DATA), 1u);
+    EXPECT_EQ(plx_.Count(PLX_KIND_DATA), 2u);
     EXPECT_EQ(plx_.Count(PLX_KIND_MEMBER_LEFT), 0u);
 
     const uint32_t bob = 77;
@@ -269,6 +280,66 @@ TEST_F(ParlixFaults, MembersCannotClaimTakenOrEmptyIdsNorStrangersSpeak) {
     peer->ExpectPrefix(
         "PRIVMSG bob :\x01"
         "CSDATA 2 ");
+}
+
+TEST_F(ParlixFaults, NoOtherMemberCanClaimTheLocalUsersId) {
+    ASSERT_EQ(plx_.Join(server_.Address(), "alice", kChannel), PLX_OK);
+    auto peer = server_.Accept();
+    ASSERT_TRUE(peer);
+    Welcome(*peer, "alice");
+    AcceptJoin(*peer, "alice", kChannel, "bob carol");
+    // bob answers with alice's id before her own answer comes back to her.
+    const std::string question = peer->ExpectPrefix(
+        "PRIVMSG alice :\x01"
+        "CSPROP\x01");
+    peer->Send(From("alice") + question);
+    const std::string answer = peer->ExpectPrefix(
+        "NOTICE alice :\x01"
+        "CSPROP ");
+    const std::string id = answer.substr(answer.find("CSPROP ") + 7, answer.size() - answer.find("CSPROP ") - 8);
+    peer->ExpectPrefix(
+        "PRIVMSG bob :\x01"
+        "CSPROP\x01");
+    peer->Send(From("bob") +
+               "NOTICE alice :\x01"
+               "CSPROP " +
+               id + "\x01");
+    peer->Send(DataLine("bob", kChannel, "as if from alice"));
+    peer->Send(From("alice") + answer);
+
+    const ChatMessageBlock* login = plx_.WaitFor(PLX_KIND_LOGGED_IN);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(std::to_string(login->userId), id);
+    Answer(*peer, "carol", 5);
+    peer->Send(DataLine("carol", kChannel, "sync"));
+    ASSERT_NE(plx_.WaitForData(5, "sync"), nullptr);
+    EXPECT_EQ(plx_.Count(PLX_KIND_DATA), 1u) << "nothing is posted under alice's id";
+}
+
+TEST_F(ParlixFaults, TheLocalUserKeepsItsIdentityWhenTheServerRenamesIt) {
+    auto peer = LogIn("bob");
+    ASSERT_TRUE(peer);
+    Answer(*peer, "bob", 77);
+    peer->Send(DataLine("bob", kChannel, "before"));
+    const ChatMessageBlock* login = plx_.WaitFor(PLX_KIND_LOGGED_IN);
+    ASSERT_NE(login, nullptr);
+    const uint32_t own = login->userId;
+
+    peer->Send(From("alice") + "NICK :alice_");
+    peer->Send(DataLine("bob", "alice_", "after"));
+    ASSERT_NE(plx_.WaitForData(77, "after"), nullptr);
+    EXPECT_EQ(plx_.Count(PLX_KIND_MEMBER_LEFT), 0u);
+    EXPECT_EQ(plx_.Count(PLX_KIND_LOGGED_IN), 1u);
+
+    // Still listed under its id, and reached under its new name.
+    ASSERT_EQ(plx_.UserSendData(1, &own, "me", 2, 0), PLX_OK);
+    peer->ExpectPrefix(
+        "PRIVMSG alice_ :\x01"
+        "CSDATA 2 ");
+    peer->Send(From("bob") + "PART " + kChannel);
+    const ChatMessageBlock* left = plx_.WaitFor(PLX_KIND_MEMBER_LEFT);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->value, 77u);
 }
 
 // The login completes as the application disconnects: the receiving thread

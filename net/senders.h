@@ -22,3 +22,8 @@ void MessageAttack(UnitRecord* attacker, UnitRecord* defender, uint16_t range, u
                    uint8_t wantLosses);
 // UNIT STATS of two units given by their records in gUnits.
 void MessageUnitStatsFor(uint32_t toPlayerId, UnitRecord* unitA, UnitRecord* unitB);
+// A unit put on a hex during deployment (PLACE_UNIT); nothing is sent for a
+// placement that itself came from a message.
+void MessagePlaceUnit(int16_t column, int16_t row, UnitRecord* unit, uint8_t fromMessage);
+// A unit taken off the map during deployment (PICKUP_UNIT).
+void MessagePickUpUnit(UnitRecord* unit);

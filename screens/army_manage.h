@@ -7,7 +7,16 @@
 #include <cstdint>
 
 struct UnitRecord;
+struct PlaceEntry;
 
+// Per equipment class 0..8, the first position of a unit of that class in
+// the list SortUnitsByClass sorted last; -1 none.
+extern int16_t gClassFirstPos[9];
+
+// Keys the entries (units of the active player) by the class order of their
+// equipment class, class 0 first, and sorts them by key keeping the order of
+// equal keys.
+void SortUnitsByClass(PlaceEntry* entries, int16_t count);
 // The unit's maxStrength times its equipment's glory cost.
 int16_t GetUnitCostValue(const UnitRecord* unit);
 

@@ -35,7 +35,6 @@ uint16_t gTitleFlags = 0;
 void DrawFileOptScreen() { NotePendingCall(__func__); }
 void SetMainScreenButtons() {}
 void ResetMapCursor() {}
-bool PlaceUnit(int16_t, int16_t, UnitRecord*, uint8_t, uint8_t, uint8_t) { return false; }
 void DoNewTurnInfo(uint8_t) {}
 bool ShowWinnerScreen(int32_t) { return false; }
 int16_t GetUnitCostValue(const UnitRecord*) { return 0; }
@@ -118,7 +117,6 @@ uint8_t LoadCampaignFile(uint8_t) {
 void DrawShapeFitted(SurfaceRect*, ShapeTable*, int32_t, int32_t, int32_t, int32_t, int32_t, DWORD, DDBLTFX*) {
     NotePendingCall(__func__);
 }
-uint8_t gDeployRestart = 0;
 void InitDeployment(int16_t) { NotePendingCall(__func__); }
 uint8_t OpenEncyclopedia(EquipRecord*) {
     NotePendingCall(__func__);

@@ -21,8 +21,15 @@ struct ScreenMessage {
 extern int8_t gScreenMessageCount;
 extern ScreenMessage gScreenMessages[kScreenMessageCapacity];
 
-// DebugLog writes nothing unless a sink is installed (tests install one to
-// follow the start-up steps on channel 7); the sink receives the formatted text.
+// DebugLog channels. Channel 0 carries errors only: a refusal with its
+// reason, a load or a call that failed though the program goes on. Every
+// other channel is a topic of notes (7 the start-up steps, 37 the dice).
+constexpr int32_t kLogErrors = 0;
+constexpr int32_t kLogNotes = 2;  // notes without a topic of their own
+
+// DebugLog writes nothing unless a sink is installed (the tests install one
+// that fails a test on an error it did not expect); the sink receives the
+// formatted text.
 using DebugLogSink = void (*)(int32_t channel, const char* text);
 void SetDebugLogSink(DebugLogSink sink);
 void DebugLog(int32_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -14,6 +14,7 @@
 #include "net/session.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#include "tests/support/log_check.h"
 #include "tests/support/temp_folder.h"
 #include "world/animation.h"
 #include "world/equipment.h"
@@ -29,24 +30,13 @@
 
 namespace {
 
-std::vector<std::string> gLog;
-
-void CaptureLog(int32_t channel, const char* text) { gLog.push_back(std::to_string(channel) + ":" + text); }
-
 std::vector<int> StepsRun() {
     std::vector<int> steps;
-    for (const std::string& line : gLog) {
+    for (const LoggedLine& line : LoggedLines()) {
         int step = 0;
-        if (std::sscanf(line.c_str(), "7:DoInit step %d", &step) == 1) steps.push_back(step);
+        if (line.channel == 7 && std::sscanf(line.text.c_str(), "DoInit step %d", &step) == 1) steps.push_back(step);
     }
     return steps;
-}
-
-bool Logged(const std::string& text) {
-    for (const std::string& line : gLog) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
 }
 
 // The exit code of a call that must end the process.
@@ -64,13 +54,10 @@ int ExitCodeOf(F&& f) {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gLog.clear();
-        SetDebugLogSink(CaptureLog);
         CopyDemoData(folder_);
         plat::headless::SetProgramFolder(folder_.Path());
     }
     void TearDown() override {
-        SetDebugLogSink(nullptr);
         // Whatever a test left standing is released as the orderly exit would.
         ReleaseAll();
         std::free(gVersionText);
@@ -140,16 +127,39 @@ TEST_F(StartupTest, MissingArchiveEndsSilentlyBeforeTheDisplay) {
     EXPECT_TRUE(plat::headless::MessageBoxes().empty());
 }
 
-TEST_F(StartupTest, MissingEquipmentFailsWithCode15AfterTheDisplayWasSetUp) {
-    std::remove((folder_.Path() + "/DemoEqp.eqp").c_str());
-    EXPECT_NE(ExitCodeOf([] { DoInit(nullptr, SW_SHOW); }), 0);
-    EXPECT_TRUE(Logged("InitFail 15,"));
-    EXPECT_EQ(StepsRun().back(), 28);
-    // Everything start-up made is released again, the display with it.
-    EXPECT_EQ(gDirectDraw1, nullptr);
-    EXPECT_EQ(gMapBackSurface, nullptr);
-    EXPECT_EQ(gMemInUse, 0u);
-    EXPECT_FALSE(folder_.Exists("kst.int"));
+TEST_F(StartupTest, MissingOrShortEquipmentFailsWithCode15AfterTheDisplayWasSetUp) {
+    struct Case {
+        const char* name;
+        bool cut;  // else removed
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", false, "Unable to open file"},
+        {"a record short", true, "holds 2 whole records of its 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::headless::Reset();
+        plat::headless::ThrowOnExit();
+        plat::headless::SetProgramFolder(folder_.Path());
+        ClearLoggedLines();
+        const std::string path = folder_.Path() + "/DemoEqp.eqp";
+        std::remove(path.c_str());
+        if (c.cut) {
+            // A count of 3 with two records and a half.
+            std::vector<uint8_t> bytes = {3, 0};
+            bytes.resize(2 + 68 * 2 + 30, 1);
+            folder_.Write("DemoEqp.eqp", bytes);
+        }
+        const ExpectLogErrors expected{c.reason, "InitFail 15,"};
+        EXPECT_NE(ExitCodeOf([] { DoInit(nullptr, SW_SHOW); }), 0);
+        EXPECT_EQ(StepsRun().back(), 28);
+        // Everything start-up made is released again, the display with it.
+        EXPECT_EQ(gDirectDraw1, nullptr);
+        EXPECT_EQ(gMapBackSurface, nullptr);
+        EXPECT_EQ(gMemInUse, 0u);
+        EXPECT_FALSE(folder_.Exists("kst.int"));
+    }
 }
 
 TEST_F(StartupTest, DisplayFailuresEndWithTheDisplayResult) {
@@ -168,10 +178,10 @@ TEST_F(StartupTest, DisplayFailuresEndWithTheDisplayResult) {
         plat::headless::Reset();
         plat::headless::ThrowOnExit();
         plat::headless::SetProgramFolder(folder_.Path());
-        gLog.clear();
+        ClearLoggedLines();
         plat::headless::FailDisplayCall(c.call, c.occurrence, DDERR_INVALIDMODE);
+        const ExpectLogErrors expected{"InitFail " + std::to_string(DDERR_INVALIDMODE) + ","};
         EXPECT_NE(ExitCodeOf([] { DoInit(nullptr, SW_SHOW); }), 0);
-        EXPECT_TRUE(Logged("InitFail " + std::to_string(DDERR_INVALIDMODE) + ","));
         EXPECT_EQ(StepsRun().back(), c.lastStep);
         // A start-up that stopped half way releases exactly what it made.
         EXPECT_EQ(gDirectDraw1, nullptr);
@@ -181,8 +191,8 @@ TEST_F(StartupTest, DisplayFailuresEndWithTheDisplayResult) {
 
 TEST_F(StartupTest, MapSurfaceFailureIsLogged) {
     plat::headless::FailDisplayCall("CreateSurface", 2, DDERR_OUTOFMEMORY);
+    const ExpectLogErrors expected{"could not create map surface", "InitFail"};
     EXPECT_NE(ExitCodeOf([] { DoInit(nullptr, SW_SHOW); }), 0);
-    EXPECT_TRUE(Logged("could not create map surface"));
 }
 
 TEST_F(StartupTest, ColourDepthWarning) {
@@ -204,14 +214,14 @@ TEST_F(StartupTest, ColourDepthWarning) {
         plat::headless::Reset();
         plat::headless::ThrowOnExit();
         plat::headless::SetProgramFolder(folder_.Path());
-        gLog.clear();
+        ClearLoggedLines();
         plat::headless::SetDisplayDepth(c.bits, c.palette);
         plat::headless::AnswerMessageBox(c.answer);
         if (c.goesOn) {
             EXPECT_EQ(DoInit(nullptr, SW_SHOW), 1);
         } else {
+            const ExpectLogErrors expected{"InitFail 666,"};
             EXPECT_NE(ExitCodeOf([] { DoInit(nullptr, SW_SHOW); }), 0);
-            EXPECT_TRUE(Logged("InitFail 666,"));
         }
         ASSERT_EQ(plat::headless::MessageBoxes().size(), 1u);
         const auto& box = plat::headless::MessageBoxes()[0];
@@ -250,9 +260,9 @@ TEST_F(StartupTest, EndgameBeforeTheDisplayOnlyMarksTheEnd) {
 
 TEST_F(StartupTest, ExitErrorAfterStartUpEndsInOrderWithAnErrorCode) {
     ASSERT_EQ(DoInit(nullptr, SW_SHOW), 1);
+    const ExpectLogErrors expected{"ExitError : no receipt"};
     EXPECT_EQ(ExitCodeOf([] { ExitError("no receipt"); }), 1);
     EXPECT_TRUE(folder_.Exists("kst.int"));
-    EXPECT_TRUE(Logged("ExitError : no receipt"));
 }
 
 TEST_F(StartupTest, ClosingTheWindowEndsTheProgramInOrder) {

@@ -52,30 +52,32 @@ bool LoadEquipmentFile(const char* path) {
     // Read-only: the equipment file is only read here.
     FILE* file = plat::OpenFile(path, "rb");
     if (!file) {
-        DebugLog(0, "Unable to open file %s \n", path);
+        DebugLog(kLogErrors, "Unable to open file %s \n", path);
         return false;
     }
+    // A refused file leaves the table empty: units of half a table would
+    // fight with zero statistics.
+    auto refuse = [&](const char* reason, unsigned a = 0, unsigned b = 0) {
+        char why[128];
+        std::snprintf(why, sizeof(why), reason, a, b);
+        DebugLog(kLogErrors, "could not load equipment file %s: %s\n", path, why);
+        std::fclose(file);
+        std::memset(gEquipment, 0, sizeof(gEquipment));
+        gNumEquipment = 0;
+        return false;
+    };
     uint8_t countBytes[2] = {};
-    const size_t got = std::fread(countBytes, 1, sizeof(countBytes), file);
-    if (std::ferror(file)) {
-        DebugLog(0, "could not load equipment file %s\n", path);
-        std::fclose(file);
-        return false;
+    if (std::fread(countBytes, 1, sizeof(countBytes), file) != sizeof(countBytes)) {
+        return refuse(std::ferror(file) ? "the record count cannot be read" : "the record count is missing");
     }
-    const uint16_t count = static_cast<uint16_t>(got == 2 ? countBytes[0] | (countBytes[1] << 8) : countBytes[0]);
-    if (count > kMaxEquipment) {
-        DebugOutput("equipment file %s holds %u records, more than the table's %d\n", path, count, kMaxEquipment);
-        std::fclose(file);
-        return false;
+    const uint16_t count = static_cast<uint16_t>(countBytes[0] | (countBytes[1] << 8));
+    if (count > kMaxEquipment) return refuse("%u records are more than the table's %u", count, kMaxEquipment);
+    const size_t records = std::fread(gEquipment, sizeof(EquipRecord), count, file);
+    if (records != count) {
+        if (std::ferror(file)) return refuse("the records cannot be read");
+        return refuse("it holds %u whole records of its %u", static_cast<unsigned>(records), count);
     }
     gNumEquipment = count;
-    // A short file leaves the records it lacks zero.
-    const size_t records = std::fread(gEquipment, sizeof(EquipRecord), count, file);
-    if (records != count && std::ferror(file)) {
-        DebugLog(0, "could not load equipment file %s\n", path);
-        std::fclose(file);
-        return false;
-    }
     gEquipChanged = 0;
     std::fclose(file);
     LoadEquipmentNameText(NamesFilePath(path).c_str());
@@ -87,7 +89,7 @@ bool SaveEquipmentFile(uint16_t count, const char* path) {
     // Written beside the old file and put in its place at the end, so a
     // failed save keeps the previous table.
     const std::string temporary = std::string(path) + ".new";
-    FILE* file = CreateFileForWrite(temporary.c_str());
+    FILE* file = CreateFileForWrite(temporary.c_str(), path);
     if (!file) return false;
     const uint8_t countBytes[2] = {static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
     bool written = std::fwrite(countBytes, sizeof(countBytes), 1, file) == 1;

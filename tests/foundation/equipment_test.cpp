@@ -1,9 +1,10 @@
-// The equipment file: the round trip with its names, short files, counts the
-// table cannot hold, and the filtered equipment choice of the dialogs.
+// The equipment file: the round trip with its names, files shorter than their
+// count, counts the table cannot hold, and the filtered equipment choice of the dialogs.
 #include "foundation/memory.h"
 #include "foundation/text_tables.h"
 #include "platform/dialog.h"
 #include "tests/foundation/data_fixtures.h"
+#include "tests/support/log_check.h"
 #include "world/equipment.h"
 
 #include <gtest/gtest.h>
@@ -108,17 +109,34 @@ TEST_F(EquipmentTest, ACountOfThreeLoadsThreeRecords) {
     EXPECT_EQ(gGlobalText[0][0], nullptr) << "without a names file the types have no names";
 }
 
-TEST_F(EquipmentTest, AShortFileLeavesTheMissingRecordsZero) {
-    std::vector<uint8_t> bytes = EquipmentFileBytes(5, 3);
-    bytes.resize(bytes.size() - 10);
-    ASSERT_TRUE(Load(bytes));
-    EXPECT_EQ(gNumEquipment, 5);
-    EXPECT_EQ(+gEquipment[1].equipIx, 1);
-    EXPECT_EQ(gEquipment[2].reserved57[10], 0) << "the cut bytes stay zero";
-    EXPECT_TRUE(Zero(3));
+TEST_F(EquipmentTest, AFileShorterThanItsCountIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<uint8_t> cut = EquipmentFileBytes(5, 3);
+    std::vector<uint8_t> lastCut = EquipmentFileBytes(3, 3);
+    lastCut.pop_back();
+    const Case cases[] = {
+        {"records missing", cut, "it holds 3 whole records of its 5"},
+        {"one byte short", lastCut, "it holds 2 whole records of its 3"},
+        {"half a count", {3}, "the record count is missing"},
+        {"empty", {}, "the record count is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExpectLogErrors expected{std::string("DemoEqp.eqp: ") + c.reason};
+        std::memset(gEquipment, 0xEE, sizeof(gEquipment));
+        EXPECT_FALSE(Load(c.bytes));
+        EXPECT_EQ(gNumEquipment, 0);
+        EXPECT_TRUE(Zero(0)) << "no half table is left";
+    }
 }
 
 TEST_F(EquipmentTest, MoreRecordsThanTheTableHoldsAreRefused) {
+    const ExpectLogErrors expected{"101 records are more than the table's 100", "65535 records are more",
+                                   "Unable to open file"};
     for (uint16_t count : {uint16_t(101), uint16_t(0xFFFF)}) {
         EXPECT_FALSE(Load(EquipmentFileBytes(count, 101))) << count;
         EXPECT_EQ(gNumEquipment, 0) << count;

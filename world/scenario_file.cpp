@@ -75,35 +75,50 @@ bool WriteUnitGroup(FILE* file, bool auxiliary, bool player0AsReserve) {
 
 }  // namespace
 
-bool ScenarioHeaderIsValid(const ScenarioHeader& header) {
-    for (const ScenarioPlayer& side : header.sides) {
-        if (side.race != 0 && side.side >= kMaxPlayers) return false;
+Refusal CheckScenarioHeader(const ScenarioHeader& header) {
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        const ScenarioPlayer& side = header.sides[p];
+        if (side.race != 0 && side.side >= kMaxPlayers)
+            return Refusal::Because("player %d is on side %u", p, side.side);
         if (side.unitCount < 0 || side.coreUnitCount < 0 || side.unitCount + side.coreUnitCount > kUnitsPerPlayer) {
-            return false;
+            return Refusal::Because("player %d has %d and %d units", p, side.unitCount, side.coreUnitCount);
         }
     }
-    for (const auto& row : header.cells) {
-        for (const ScenarioCell& cell : row) {
-            if (cell.hasEvent() && cell.eventIx() >= kMaxHexEvents) return false;
-            if (cell.labelIx >= kScenarioTextSlots) return false;
-            if (cell.owner() > kMaxPlayers || cell.deployZone() > kMaxPlayers) return false;
+    for (int row = 0; row < kMapRows; ++row) {
+        for (int column = 0; column < kMapColumns; ++column) {
+            const ScenarioCell& cell = header.cells[row][column];
+            if (cell.hasEvent() && cell.eventIx() >= kMaxHexEvents) {
+                return Refusal::Because("hex %d,%d names event %u", column, row, cell.eventIx());
+            }
+            if (cell.labelIx >= kScenarioTextSlots) {
+                return Refusal::Because("hex %d,%d names label %u", column, row, cell.labelIx);
+            }
+            if (cell.owner() > kMaxPlayers || cell.deployZone() > kMaxPlayers) {
+                return Refusal::Because("hex %d,%d names holder %u and deployment zone %u", column, row, cell.owner(),
+                                        cell.deployZone());
+            }
         }
     }
-    return true;
+    return {};
 }
 
-bool HexEventsAreValid(const HexEventRecord* events) {
-    if (!events) return false;
+Refusal CheckHexEvents(const HexEventRecord* events) {
+    if (!events) return Refusal::Because("no event table");
     for (int i = 0; i < kMaxHexEvents; ++i) {
         const HexEventRecord& event = events[i];
         if (event.x != -1 && (event.x < 0 || event.x >= kMapColumns || event.y < 0 || event.y >= kMapRows)) {
-            return false;
+            return Refusal::Because("event %d stands off the grid at %d,%d", i, event.x, event.y);
         }
-        if (event.unitOwner >= kMaxPlayers && event.unitOwner != 255) return false;
-        if (event.equipIx >= kMaxEquipment || event.special >= kSpecialCount) return false;
-        if (event.messageIx >= kScenarioTextSlots) return false;
+        if (event.unitOwner >= kMaxPlayers && event.unitOwner != 255) {
+            return Refusal::Because("event %d gives a unit to player %u", i, event.unitOwner);
+        }
+        if (event.equipIx >= kMaxEquipment) return Refusal::Because("event %d names equipment %u", i, event.equipIx);
+        if (event.special >= kSpecialCount) return Refusal::Because("event %d names special %u", i, event.special);
+        if (event.messageIx >= kScenarioTextSlots) {
+            return Refusal::Because("event %d names message %u", i, event.messageIx);
+        }
     }
-    return true;
+    return {};
 }
 
 void NewScenarioHeader() {
@@ -212,7 +227,7 @@ bool SaveScenarioFile(const char* path, uint8_t withDescription) {
     // Written beside the old file and put in its place at the end, so a
     // failed save keeps the previous scenario.
     const std::string temporary = std::string(path) + ".tmp";
-    FILE* file = CreateFileForWrite(temporary.c_str());
+    FILE* file = CreateFileForWrite(temporary.c_str(), path);
     if (!file) return false;
 
     for (int p = 0; p < kMaxPlayers; ++p) {

@@ -8,6 +8,7 @@
 // of foundation/scenario_text.h.
 #pragma once
 
+#include "foundation/refusal.h"
 #include "world/map_file.h"
 
 #include <cstddef>
@@ -167,9 +168,9 @@ extern HexEventRecord gHexEvents[kMaxHexEvents];
 // 0..3, unit counts 0..170, every cell's event index below 50, label below
 // 100 and deployment player 1..4 (or 0); every event's hex on the grid or
 // free, owner 0..3 or 255, equipment below 100, special below 79 and message
-// below 100.
-bool ScenarioHeaderIsValid(const ScenarioHeader& header);
-bool HexEventsAreValid(const HexEventRecord* events);
+// below 100. The refusal names the first fault found.
+Refusal CheckScenarioHeader(const ScenarioHeader& header);
+Refusal CheckHexEvents(const HexEventRecord* events);
 
 // Zeroes gScenario and sets its defaults.
 void NewScenarioHeader();

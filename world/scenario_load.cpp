@@ -51,44 +51,60 @@ struct ScenarioImage {
     HexEventRecord events[kMaxHexEvents];
 };
 
-bool UnitRecordIsValid(const UnitRecord& unit) {
-    if (unit.x < 0 || unit.x >= kMapColumns || unit.y < 0 || unit.y >= kMapRows) return false;
-    if ((unit.flags & (UF_CUSTOM_NAME | UF_SCENARIO_UNIT_NAME)) && unit.nameIx >= kScenarioTextSlots) return false;
-    return true;
+// A unit of the file: one on the map stands on the grid (a unit taken back
+// from the map is parked off it, at column 45, row 40, and saved there), and
+// a name it draws from the scenario's strings has a slot.
+Refusal CheckScenarioUnit(const UnitRecord& unit) {
+    if (unit.status >= UNIT_ON_MAP && (unit.x < 0 || unit.x >= kMapColumns || unit.y < 0 || unit.y >= kMapRows)) {
+        return Refusal::Because("stands off the grid at %d,%d", unit.x, unit.y);
+    }
+    if ((unit.flags & (UF_CUSTOM_NAME | UF_SCENARIO_UNIT_NAME)) && unit.nameIx >= kScenarioTextSlots) {
+        return Refusal::Because("names string %u", unit.nameIx);
+    }
+    return {};
 }
 
-// Checks the file's bytes: a header, the unit groups the header counts and,
-// when the file goes on that far, the whole event table (a shorter tail
-// counts as no table). Anything short, too long or out of range is refused.
-bool CheckScenarioImage(const std::vector<uint8_t>& data, size_t size, ScenarioImage* image) {
-    if (size < sizeof(ScenarioHeader) || size > kMaxScenarioFileSize) return false;
+// Checks the file's bytes: a header, the unit groups the header counts and
+// the whole event table when the file goes on past the units (a file that
+// ends with them has none). Anything short, too long or out of range is
+// refused.
+Refusal CheckScenarioImage(const std::vector<uint8_t>& data, size_t size, ScenarioImage* image) {
+    if (size < sizeof(ScenarioHeader)) return Refusal::Because("the header is cut short at %zu bytes", size);
+    if (size > kMaxScenarioFileSize) return Refusal::Because("longer than any scenario");
 
     std::memcpy(&image->header, data.data(), sizeof image->header);
-    if (!ScenarioHeaderIsValid(image->header)) return false;
+    if (const Refusal why = CheckScenarioHeader(image->header); why.Refused()) return why;
 
     size_t offset = sizeof(ScenarioHeader);
-    auto readGroup = [&](std::vector<UnitRecord>* groups, bool auxiliary) {
+    auto readGroup = [&](std::vector<UnitRecord>* groups, bool auxiliary) -> Refusal {
         for (int p = 0; p < kMaxPlayers; ++p) {
             const ScenarioPlayer& side = image->header.sides[p];
             const int count = auxiliary ? side.unitCount : side.coreUnitCount;
-            if (size - offset < size_t(count) * kUnitRecordSize) return false;
+            if (size - offset < size_t(count) * kUnitRecordSize) {
+                return Refusal::Because("the units of player %d are cut short", p);
+            }
             groups[p].resize(count);
-            for (UnitRecord& unit : groups[p]) {
+            for (int i = 0; i < count; ++i) {
+                UnitRecord& unit = groups[p][i];
                 std::memcpy(&unit, data.data() + offset, kUnitRecordSize);
                 offset += kUnitRecordSize;
-                if (!UnitRecordIsValid(unit)) return false;
+                if (const Refusal why = CheckScenarioUnit(unit); why.Refused()) {
+                    return Refusal::Because("unit %d of player %d %s", i, p, why.Reason());
+                }
             }
         }
-        return true;
+        return {};
     };
-    if (!readGroup(image->groupA, true) || !readGroup(image->groupB, false)) return false;
+    if (const Refusal why = readGroup(image->groupA, true); why.Refused()) return why;
+    if (const Refusal why = readGroup(image->groupB, false); why.Refused()) return why;
 
-    image->hasEvents = size - offset >= kHexEventTableSize;
-    if (image->hasEvents) {
-        std::memcpy(image->events, data.data() + offset, kHexEventTableSize);
-        if (!HexEventsAreValid(image->events)) return false;
-    }
-    return true;
+    const size_t tail = size - offset;
+    if (tail == 0) return {};
+    // Part of a table is a file cut short, not a scenario without events.
+    if (tail < kHexEventTableSize) return Refusal::Because("the event table is cut short at %zu bytes", tail);
+    image->hasEvents = true;
+    std::memcpy(image->events, data.data() + offset, kHexEventTableSize);
+    return CheckHexEvents(image->events);
 }
 
 int16_t SaturatingAdd16(int32_t a, int32_t b) { return static_cast<int16_t>(std::clamp(a + b, -32768, 32767)); }
@@ -185,7 +201,10 @@ bool LoadScenario(const char* path, uint8_t core, uint8_t loadMap, uint8_t ownSi
     std::fclose(file);
     static ScenarioImage image;
     image = ScenarioImage{};
-    if (!CheckScenarioImage(data, size, &image)) return Fail();
+    if (const Refusal why = CheckScenarioImage(data, size, &image); why.Refused()) {
+        DebugLog(kLogErrors, "could not load %s scenario file: %s\n", path, why.Reason());
+        return Fail();
+    }
 
     std::memcpy(&gScenario, &image.header, sizeof gScenario);
     SetMapNameFromPath(path);

@@ -9,6 +9,7 @@
 #include "world/scenario_file.h"
 #include "world/units.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -218,19 +219,22 @@ TEST_F(ScenarioWriter, PathWithoutRoomForItsTextFilesIsRefused) {
     EXPECT_FALSE(SaveScenarioFile(path.c_str(), 0));
 }
 
-TEST(ScenarioChecks, HostileHeadersAreRefused) {
+TEST(ScenarioChecks, HostileHeadersAreRefusedWithTheirFault) {
     struct Case {
         const char* name;
         void (*spoil)(ScenarioHeader&);
+        const char* reason;
     } cases[] = {
-        {"side 4 of a slot in play", [](ScenarioHeader& h) { h.sides[1].side = 4; }},
-        {"171 units", [](ScenarioHeader& h) { h.sides[0].unitCount = 171; }},
-        {"groups over 170", [](ScenarioHeader& h) { h.sides[2].unitCount = 100, h.sides[2].coreUnitCount = 71; }},
-        {"negative count", [](ScenarioHeader& h) { h.sides[3].coreUnitCount = -1; }},
-        {"event index 50", [](ScenarioHeader& h) { h.cells[3][3].setEvent(50); }},
-        {"label 100", [](ScenarioHeader& h) { h.cells[39][44].labelIx = 100; }},
-        {"deployment zone of player 5", [](ScenarioHeader& h) { h.cells[0][0].setDeployZone(5); }},
-        {"holder 6", [](ScenarioHeader& h) { h.cells[1][0].setOwner(6); }},
+        {"side 4 of a slot in play", [](ScenarioHeader& h) { h.sides[1].side = 4; }, "player 1 is on side 4"},
+        {"171 units", [](ScenarioHeader& h) { h.sides[0].unitCount = 171; }, "player 0 has 171 and 0 units"},
+        {"groups over 170", [](ScenarioHeader& h) { h.sides[2].unitCount = 100, h.sides[2].coreUnitCount = 71; },
+         "player 2 has 100 and 71 units"},
+        {"negative count", [](ScenarioHeader& h) { h.sides[3].coreUnitCount = -1; }, "player 3 has 0 and -1 units"},
+        {"event index 50", [](ScenarioHeader& h) { h.cells[3][3].setEvent(50); }, "hex 3,3 names event 50"},
+        {"label 100", [](ScenarioHeader& h) { h.cells[39][44].labelIx = 100; }, "hex 44,39 names label 100"},
+        {"deployment zone of player 5", [](ScenarioHeader& h) { h.cells[0][0].setDeployZone(5); },
+         "hex 0,0 names holder 0 and deployment zone 5"},
+        {"holder 6", [](ScenarioHeader& h) { h.cells[1][0].setOwner(6); }, "hex 0,1 names holder 6"},
     };
     ScenarioHeader good{};
     good.sides[0].race = 1;
@@ -241,32 +245,40 @@ TEST(ScenarioChecks, HostileHeadersAreRefused) {
     good.cells[3][3].setEvent(49);
     good.cells[39][44].labelIx = 99;
     good.cells[0][0].setDeployZone(4);
-    EXPECT_TRUE(ScenarioHeaderIsValid(good));
+    EXPECT_FALSE(CheckScenarioHeader(good).Refused()) << CheckScenarioHeader(good).Reason();
     for (const Case& c : cases) {
         ScenarioHeader bad = good;
         c.spoil(bad);
-        EXPECT_FALSE(ScenarioHeaderIsValid(bad)) << c.name;
+        const Refusal why = CheckScenarioHeader(bad);
+        EXPECT_TRUE(why.Refused()) << c.name;
+        EXPECT_THAT(why.Reason(), ::testing::HasSubstr(c.reason)) << c.name;
     }
 }
 
-TEST(ScenarioChecks, HostileEventTablesAreRefused) {
+TEST(ScenarioChecks, HostileEventTablesAreRefusedWithTheirFault) {
     struct Case {
         const char* name;
         HexEventRecord event;
+        const char* reason;
     } cases[] = {
-        {"column 45", {45, 0, 0, 0, 0, 255, 0, 0, 0, {}, 0}}, {"row -2", {3, -2, 0, 0, 0, 255, 0, 0, 0, {}, 0}},
-        {"owner 4", {3, 3, 0, 0, 0, 4, 0, 0, 0, {}, 0}},      {"equipment 100", {3, 3, 0, 0, 100, 0, 0, 0, 0, {}, 0}},
-        {"special 79", {3, 3, 0, 0, 0, 0, 79, 0, 0, {}, 0}},  {"message 100", {3, 3, 0, 0, 0, 0, 0, 0, 0, {}, 100}},
+        {"column 45", {45, 0, 0, 0, 0, 255, 0, 0, 0, {}, 0}, "event 49 stands off the grid at 45,0"},
+        {"row -2", {3, -2, 0, 0, 0, 255, 0, 0, 0, {}, 0}, "event 49 stands off the grid at 3,-2"},
+        {"owner 4", {3, 3, 0, 0, 0, 4, 0, 0, 0, {}, 0}, "event 49 gives a unit to player 4"},
+        {"equipment 100", {3, 3, 0, 0, 100, 0, 0, 0, 0, {}, 0}, "event 49 names equipment 100"},
+        {"special 79", {3, 3, 0, 0, 0, 0, 79, 0, 0, {}, 0}, "event 49 names special 79"},
+        {"message 100", {3, 3, 0, 0, 0, 0, 0, 0, 0, {}, 100}, "event 49 names message 100"},
     };
     HexEventRecord table[kMaxHexEvents];
     for (HexEventRecord& event : table) event = HexEventRecord{-1, -1, 0, 0, 0, 0, 0, 0, 0, {}, 0};
     table[0] = HexEventRecord{44, 39, -5, 10, 99, 3, 78, 9, 0xF, {1, 0, 0, 0}, 99};
-    EXPECT_TRUE(HexEventsAreValid(table));
+    EXPECT_FALSE(CheckHexEvents(table).Refused()) << CheckHexEvents(table).Reason();
     for (const Case& c : cases) {
         HexEventRecord bad[kMaxHexEvents];
         std::memcpy(bad, table, sizeof bad);
         bad[49] = c.event;
-        EXPECT_FALSE(HexEventsAreValid(bad)) << c.name;
+        const Refusal why = CheckHexEvents(bad);
+        EXPECT_TRUE(why.Refused()) << c.name;
+        EXPECT_THAT(why.Reason(), ::testing::HasSubstr(c.reason)) << c.name;
     }
 }
 

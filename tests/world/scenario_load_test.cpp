@@ -7,6 +7,7 @@
 #include "foundation/text_tables.h"
 #include "net/multiplayer_setup.h"
 #include "screens/campaign.h"
+#include "tests/support/log_check.h"
 #include "tests/world/scenario_fixture.h"
 #include "world/equipment.h"
 #include "world/map_file.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,66 +232,77 @@ TEST_F(ScenarioLoad, FileEndingAfterTheUnitsHasNoEvents) {
     EXPECT_EQ(+gScenario.hexEventCount, 0);
 }
 
-TEST_F(ScenarioLoad, HostileFilesAreRefusedBeforeAnythingChanges) {
+TEST_F(ScenarioLoad, HostileFilesAreRefusedWithTheirFaultBeforeAnythingChanges) {
+    auto header = [](std::vector<uint8_t>& b) { return reinterpret_cast<ScenarioHeader*>(b.data()); };
+    auto firstUnit = [](std::vector<uint8_t>& b) {
+        return reinterpret_cast<UnitRecord*>(b.data() + sizeof(ScenarioHeader));
+    };
+    auto events = [](std::vector<uint8_t>& b) {
+        return reinterpret_cast<HexEventRecord*>(b.data() + b.size() - kHexEventTableSize);
+    };
     struct Case {
         const char* name;
-        void (*spoil)(ScenarioFileParts&, std::vector<uint8_t>&);
+        std::function<void(std::vector<uint8_t>&)> spoil;
+        const char* reason;
     } cases[] = {
-        {"short header", [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) - 1); }},
-        {"units cut short",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) + 100); }},
-        {"171 units",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<ScenarioHeader*>(b.data())->sides[0].unitCount = 171;
-         }},
-        {"negative count",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<ScenarioHeader*>(b.data())->sides[1].coreUnitCount = -3;
-         }},
-        {"side 7", [](ScenarioFileParts&,
-                      std::vector<uint8_t>& b) { reinterpret_cast<ScenarioHeader*>(b.data())->sides[0].side = 7; }},
-        {"event index 63",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<ScenarioHeader*>(b.data())->cells[2][2].setEvent(63);
-         }},
-        {"label 100",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<ScenarioHeader*>(b.data())->cells[2][2].labelIx = 100;
-         }},
-        {"unit off the grid",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<UnitRecord*>(b.data() + sizeof(ScenarioHeader))->x = 45;
-         }},
+        {"short header", [](std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) - 1); },
+         "the header is cut short at 11349 bytes"},
+        {"units cut short", [](std::vector<uint8_t>& b) { b.resize(sizeof(ScenarioHeader) + 100); },
+         "the units of player 0 are cut short"},
+        {"event table cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); },
+         "the event table is cut short at 1049 bytes"},
+        {"171 units", [&](std::vector<uint8_t>& b) { header(b)->sides[0].unitCount = 171; },
+         "player 0 has 171 and 0 units"},
+        {"negative count", [&](std::vector<uint8_t>& b) { header(b)->sides[1].coreUnitCount = -3; },
+         "player 1 has 0 and -3 units"},
+        {"side 7", [&](std::vector<uint8_t>& b) { header(b)->sides[0].side = 7; }, "player 0 is on side 7"},
+        {"event index 63", [&](std::vector<uint8_t>& b) { header(b)->cells[2][2].setEvent(63); },
+         "hex 2,2 names event 63"},
+        {"label 100", [&](std::vector<uint8_t>& b) { header(b)->cells[2][2].labelIx = 100; },
+         "hex 2,2 names label 100"},
+        {"unit on the map off the grid", [&](std::vector<uint8_t>& b) { firstUnit(b)->x = 45; },
+         "unit 0 of player 0 stands off the grid at 45,2"},
         {"unit name slot 100",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             auto* unit = reinterpret_cast<UnitRecord*>(b.data() + sizeof(ScenarioHeader));
-             unit->flags |= UF_SCENARIO_UNIT_NAME;
-             unit->nameIx = 100;
-         }},
-        {"event message 100",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<HexEventRecord*>(b.data() + b.size() - kHexEventTableSize)->messageIx = 100;
-         }},
-        {"event owner 9",
-         [](ScenarioFileParts&, std::vector<uint8_t>& b) {
-             reinterpret_cast<HexEventRecord*>(b.data() + b.size() - kHexEventTableSize)[4].unitOwner = 9;
-         }},
-        {"longer than any scenario", [](ScenarioFileParts&, std::vector<uint8_t>& b) { b.resize(200000); }},
+         [&](std::vector<uint8_t>& b) {
+             firstUnit(b)->flags |= UF_SCENARIO_UNIT_NAME;
+             firstUnit(b)->nameIx = 100;
+         },
+         "unit 0 of player 0 names string 100"},
+        {"event message 100", [&](std::vector<uint8_t>& b) { events(b)->messageIx = 100; },
+         "event 0 names message 100"},
+        {"event owner 9", [&](std::vector<uint8_t>& b) { events(b)[4].unitOwner = 9; },
+         "event 4 gives a unit to player 9"},
+        {"longer than any scenario", [](std::vector<uint8_t>& b) { b.resize(200000); }, "longer than any scenario"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ScenarioFileParts parts = BasicScenario(2);
         parts.groupA[0] = {FileUnit(0, 0, 1, 2, 2, UNIT_ON_MAP)};
         WriteScenario(folder_, "scenario/bad", parts);
         std::vector<uint8_t> bytes = ScenarioBytes(parts);
-        c.spoil(parts, bytes);
+        c.spoil(bytes);
         folder_.Write("scenario/bad.scn", bytes);
 
         std::memset(&gScenario, 0x5A, sizeof gScenario);
         gUnits[3][0] = FileUnit(3, 0, 1, 1, 1, UNIT_ON_MAP);
-        EXPECT_FALSE(LoadScenario(Path("bad").c_str(), 0, 0, 0, 0)) << c.name;
-        EXPECT_EQ(+gScenario.totalTurns, 0x5A) << c.name;
-        EXPECT_EQ(+gUnits[3][0].status, UNIT_ON_MAP) << c.name << ": the previous units are kept";
+        const ExpectLogErrors expected{std::string("bad.scn scenario file: ") + c.reason};
+        EXPECT_FALSE(LoadScenario(Path("bad").c_str(), 0, 0, 0, 0));
+        EXPECT_EQ(+gScenario.totalTurns, 0x5A);
+        EXPECT_EQ(+gUnits[3][0].status, UNIT_ON_MAP) << "the previous units are kept";
     }
+}
+
+TEST_F(ScenarioLoad, UnitTakenBackFromTheMapIsParkedOffTheGridAndLoads) {
+    // Deployment and the editors leave a unit taken back from the map at
+    // column 45, row 40, and the writer saves it there.
+    ScenarioFileParts parts = BasicScenario(2);
+    parts.groupA[0] = {FileUnit(0, 0, 1, 45, 40, UNIT_ARMY), FileUnit(0, 1, 1, 3, 3, UNIT_ON_MAP)};
+    parts.groupA[1] = {FileUnit(1, 0, 2, 45, 40, UNIT_RESERVE)};
+    WriteScenario(folder_, "scenario/parked", parts);
+    ASSERT_TRUE(LoadScenario(Path("parked").c_str(), 0, 0, 0, 0));
+    EXPECT_EQ(CountUnits(0), 2);
+    EXPECT_EQ(CountUnits(1), 1);
+    EXPECT_EQ(CountUnits(0, UNIT_ON_MAP), 1);
 }
 
 TEST_F(ScenarioLoad, MissingTextFilesFailTheLoad) {

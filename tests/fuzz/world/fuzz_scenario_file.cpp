@@ -1,6 +1,7 @@
 // The scenario loader on arbitrary files (with small valid text files beside
 // them): whatever it accepts gives every player in the game a side 0..3,
-// holds a valid event table, and every unit it enters stands on the grid.
+// holds a valid event table, and every unit it enters on the map stands on the
+// grid.
 #include "foundation/text_tables.h"
 #include "tests/fuzz/foundation/fuzz_support.h"
 #include "world/scenario_file.h"
@@ -37,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         path = fuzz::WriteFile("fuzz.scn", data, size);
     }
     if (LoadScenario(path.c_str(), size > 0 && (data[0] & 1), 0, 0, 0)) {
-        if (!HexEventsAreValid(gHexEvents)) std::abort();
+        if (CheckHexEvents(gHexEvents).Refused()) std::abort();
         for (const PlayerSlot& slot : gPlayers) {
             if (slot.active && slot.side >= 4) std::abort();
         }
         for (const auto& player : gUnits) {
             for (const UnitRecord& unit : player) {
-                if (unit.status != UNIT_FREE &&
+                if (unit.status >= UNIT_ON_MAP &&
                     (unit.x < 0 || unit.x >= kMapColumns || unit.y < 0 || unit.y >= kMapRows)) {
                     std::abort();
                 }

@@ -200,11 +200,12 @@ FILE* OpenFileForAppend(const char* path) {
     return file;
 }
 
-FILE* CreateFileForWrite(const char* path) {
+FILE* CreateFileForWrite(const char* path, const char* shownPath) {
     FILE* file = (path && path[0]) ? plat::OpenFile(path, "wb") : nullptr;
     if (!file) {
+        if (!shownPath) shownPath = path ? path : "";
         char text[kPathMax + 32];
-        std::snprintf(text, sizeof(text), "unable to create %s \n", path ? path : "");
+        std::snprintf(text, sizeof(text), "unable to create %s \n", shownPath);
         plat::MessageBox(nullptr, text, "ERROR", MB_OK);
     }
     return file;

@@ -52,8 +52,10 @@ FILE* OpenFileRW(const char* path);
 // The same, positioned at the end.
 FILE* OpenFileForAppend(const char* path);
 // Creates or empties the file for writing; on failure shows the "ERROR" box
-// "unable to create %s \n" and gives null.
-FILE* CreateFileForWrite(const char* path);
+// "unable to create %s \n" and gives null. A writer that fills a temporary
+// file beside the real one passes the real one as `shownPath`, the file the
+// player knows, for the box to name.
+FILE* CreateFileForWrite(const char* path, const char* shownPath = nullptr);
 
 // Reads a whole file. Without a buffer it allocates size + 1 zeroed bytes
 // (MemCalloc; the caller frees it), so a text is NUL-terminated; with a

@@ -107,7 +107,7 @@ uint8_t SaveSettingsFile() {
     // Written beside the old file and put in its place at the end, so a failed
     // write keeps the previous settings.
     const std::string temporary = std::string(path) + ".new";
-    FILE* file = CreateFileForWrite(temporary.c_str());
+    FILE* file = CreateFileForWrite(temporary.c_str(), path);
     if (!file) return 0;
 
     const size_t nameLength = strnlen(gPlayerName, kPlayerNameSize - 1);

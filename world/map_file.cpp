@@ -98,18 +98,23 @@ bool LoadMapFile(const char* name, uint8_t fromScenarioDir) {
     // hexes beyond the grid, leaves the map as it was.
     static MapRecord work;
     uint32_t size = 0;
-    if (!ReadWholeFile(fileName, fromScenarioDir ? READ_SCENARIO_DIR : READ_FULL_PATH, &size, &work, sizeof work) ||
-        size != sizeof work) {
-        DebugLog(0, "Could not read and alloc LoadMapFile %s\n", fileName);
+    if (!ReadWholeFile(fileName, fromScenarioDir ? READ_SCENARIO_DIR : READ_FULL_PATH, &size, &work, sizeof work)) {
+        DebugLog(kLogErrors, "Could not read and alloc LoadMapFile %s: missing, unreadable or longer than a map\n",
+                 fileName);
+        return false;
+    }
+    if (size != sizeof work) {
+        DebugLog(kLogErrors, "Could not read and alloc LoadMapFile %s: %u bytes, a map has %zu\n", fileName, size,
+                 sizeof work);
         return false;
     }
     if (work.max.x > kMapColumns || work.max.y > kMapRows) {
-        DebugLog(0, "error : Bad map size = %d x %d \n", work.max.x, work.max.y);
+        DebugLog(kLogErrors, "error : Bad map size = %d x %d \n", work.max.x, work.max.y);
         return false;
     }
     std::memcpy(&gGameMap, &work, sizeof gGameMap);
     if (gGameMap.picture < 0) {
-        DebugLog(0, "error : Bad map index = %d \n", gGameMap.picture);
+        DebugLog(kLogErrors, "error : Bad map index = %d \n", gGameMap.picture);
         return false;
     }
 
@@ -127,7 +132,7 @@ bool SaveMapFile(const char* path, int16_t picture) {
     if (!path) return false;
     if (picture >= 0) gGameMap.picture = picture;
     const std::string temporary = std::string(path) + ".tmp";
-    FILE* file = CreateFileForWrite(temporary.c_str());
+    FILE* file = CreateFileForWrite(temporary.c_str(), path);
     if (!file) return false;
     bool written = std::fwrite(&gGameMap, sizeof gGameMap, 1, file) == 1;
     if (std::fclose(file) != 0) written = false;

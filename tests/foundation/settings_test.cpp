@@ -152,12 +152,14 @@ TEST_F(SettingsTest, StoredNamesAndVolumesAreKeptInRange) {
     EXPECT_EQ(+gSettings.soundVolume, 100);
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeCreatedShowsTheErrorBox) {
+TEST_F(SettingsTest, AFileThatCannotBeCreatedShowsTheErrorBoxNamingIt) {
     std::snprintf(gProgramDir, sizeof(gProgramDir), "%s", (folder_.GamePath() + "gone\\").c_str());
     EXPECT_EQ(SaveSettingsFile(), 0);
     ASSERT_FALSE(plat::headless::MessageBoxes().empty());
     EXPECT_EQ(plat::headless::MessageBoxes().back().caption, "ERROR");
-    EXPECT_NE(plat::headless::MessageBoxes().back().text.find("unable to create"), std::string::npos);
+    // The box names the settings file, not the temporary file written first.
+    EXPECT_EQ(plat::headless::MessageBoxes().back().text,
+              "unable to create " + folder_.GamePath() + "gone\\kst.int \n");
 }
 
 }  // namespace

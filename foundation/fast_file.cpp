@@ -3,6 +3,7 @@
 #include "foundation/fast_file.h"
 
 #include "foundation/debug.h"
+#include "foundation/refusal.h"
 #include "platform/files.h"
 
 #include <cstdlib>
@@ -47,23 +48,28 @@ uint32_t EntryOffset(uint32_t i) {
 // A directory the reader can trust: the end marker present, the directory
 // inside the file, every name terminated, the offsets ascending from the end
 // of the directory to at most the end of the file.
-bool DirectoryIsValid(const uint8_t* base, size_t size) {
-    if (size < kDirectoryStart || size > INT32_MAX) return false;
+Refusal CheckDirectory(const uint8_t* base, size_t size) {
+    if (size < kDirectoryStart) return Refusal::Because("%zu bytes hold no entry count", size);
+    if (size > INT32_MAX) return Refusal::Because("%zu bytes are more than an archive may hold", size);
     uint32_t count;
     std::memcpy(&count, base, sizeof(count));
-    if (count == 0) return false;
+    if (count == 0) return Refusal::Because("the directory has no end marker");
     const uint64_t directoryEnd = kDirectoryStart + uint64_t{count} * sizeof(FastFileEntry);
-    if (directoryEnd > size) return false;
+    if (directoryEnd > size) return Refusal::Because("a directory of %u entries runs past the end", count);
     const auto* directory = reinterpret_cast<const FastFileEntry*>(base + kDirectoryStart);
     uint64_t previous = directoryEnd;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!std::memchr(directory[i].name, 0, sizeof(directory[i].name))) return false;
+        if (!std::memchr(directory[i].name, 0, sizeof(directory[i].name))) {
+            return Refusal::Because("the name of entry %u is not terminated", i);
+        }
         uint32_t offset;
         std::memcpy(&offset, &directory[i].offset, sizeof(offset));
-        if (offset < previous || offset > size) return false;
+        if (offset < previous)
+            return Refusal::Because("entry %u starts at %u, before its predecessor's end", i, offset);
+        if (offset > size) return Refusal::Because("entry %u starts at %u, past the end", i, offset);
         previous = offset;
     }
-    return true;
+    return {};
 }
 
 bool HandleIsOpen(const FastFileHandle* handle) { return handle && handle->open == 1 && handle->entry; }
@@ -92,9 +98,13 @@ int InitFastFile(const char* name, uint32_t handleCount) {
     if (!sArchive.handles) return 0;
     sArchive.handleCount = handleCount;
 
-    if (!plat::MapFileReadOnly(name, &sArchive.mapping) ||
-        !DirectoryIsValid(sArchive.mapping.data, sArchive.mapping.size)) {
-        DebugLog(0, "InitFastFile : %s is missing or not an archive \n", name);
+    if (!plat::MapFileReadOnly(name, &sArchive.mapping)) {
+        DebugLog(kLogErrors, "InitFastFile : %s is missing or unreadable \n", name);
+        FreeFastFile();
+        return 0;
+    }
+    if (const Refusal why = CheckDirectory(sArchive.mapping.data, sArchive.mapping.size); why.Refused()) {
+        DebugLog(kLogErrors, "InitFastFile : %s is not an archive: %s\n", name, why.Reason());
         FreeFastFile();
         return 0;
     }

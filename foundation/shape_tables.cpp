@@ -8,6 +8,7 @@
 #include "foundation/fast_file.h"
 #include "foundation/memory.h"
 #include "foundation/program.h"
+#include "foundation/refusal.h"
 #include "foundation/unit_shapes.h"
 #include "platform/clock.h"
 #include "platform/surface.h"
@@ -35,31 +36,45 @@ constexpr uint32_t kHeaderSize = sizeof(ShapeHeader16);
 // the largest a shape may have and a block large enough for the frame (raw:
 // every pixel; coded: at most 255 pixels per 3-byte record), so a damaged
 // member cannot ask for a huge surface.
-bool HeaderIsSound(const ShapeHeader16& header) {
-    if (header.width < 0 || header.height < 0 || header.dataSize < 0) return false;
-    if (header.width > kMaxShapeSide || header.height > kMaxShapeSide) return false;
+Refusal CheckShapeHeader(const ShapeHeader16& header) {
+    if (header.width < 0 || header.height < 0 || header.dataSize < 0) {
+        return Refusal::Because("a size is negative (%d x %d, block %d)", header.width, header.height, header.dataSize);
+    }
+    if (header.width > kMaxShapeSide || header.height > kMaxShapeSide) {
+        return Refusal::Because("%d x %d is larger than any shape", header.width, header.height);
+    }
     const uint64_t pixels = uint64_t(header.width) * uint64_t(header.height);
-    if (header.compressed == 0) return uint64_t(header.dataSize) >= pixels * 2;
-    return pixels <= uint64_t(header.dataSize / 3) * 255;
+    const bool covered = header.compressed == 0 ? uint64_t(header.dataSize) >= pixels * 2
+                                                : pixels <= uint64_t(header.dataSize / 3) * 255;
+    if (!covered) {
+        return Refusal::Because("a block of %d bytes cannot hold %d x %d pixels", header.dataSize, header.width,
+                                header.height);
+    }
+    return {};
 }
 
 void CopyFileName(ShapeTable* table, const char* path) {
     std::snprintf(table->fileName, sizeof(table->fileName), "%s", path);
 }
 
-// Reads every header of a locked member and fills the entries; false when a
-// header or its block does not lie inside the member.
-bool FillEntries(const uint8_t* member, uint32_t memberSize, uint32_t count, ShapeEntry* entries) {
+// Reads every header of a locked member and fills the entries; refused when
+// a header or its block does not lie inside the member.
+Refusal FillEntries(const uint8_t* member, uint32_t memberSize, uint32_t count, ShapeEntry* entries) {
     uint64_t dataOffset = kCountSize + uint64_t{kHeaderSize} * count;
     for (uint32_t i = 0; i < count; ++i) {
         ShapeHeader16 header;
         std::memcpy(&header, member + kCountSize + uint64_t{kHeaderSize} * i, sizeof(header));
-        if (!HeaderIsSound(header) || dataOffset + uint64_t(header.dataSize) > memberSize) return false;
+        if (const Refusal why = CheckShapeHeader(header); why.Refused()) {
+            return Refusal::Because("frame %u: %s", i, why.Reason());
+        }
+        if (dataOffset + uint64_t(header.dataSize) > memberSize) {
+            return Refusal::Because("frame %u: its block ends past the member", i);
+        }
         entries[i] = ShapeEntry{
             header.width, header.height, header.xOffset, header.yOffset, static_cast<int32_t>(dataOffset), 0, nullptr};
         dataOffset += uint64_t(header.dataSize);
     }
-    return true;
+    return {};
 }
 
 uint8_t OpenLazyTable(const char* path, ShapeTable* table) {
@@ -89,7 +104,9 @@ uint8_t OpenLazyTable(const char* path, ShapeTable* table) {
         kCountSize + uint64_t{kHeaderSize} * count > static_cast<uint32_t>(size)) {
         UnlockFastFileEntry(handle, 0, size);
         CloseFastFileEntry(handle);
-        DebugLog(0, "Error Loading Shape Table ( bad shape count in file \"%s\" )\n", path);
+        const char* why = count > static_cast<uint32_t>(kMaxShapesPerFile) ? "more frames than a set may hold"
+                                                                           : "its headers run past the member";
+        DebugLog(kLogErrors, "Error Loading Shape Table ( bad shape count %u in file \"%s\": %s )\n", count, path, why);
         InitShapeFail(gMainWindow, kShapeLoadFailed, __LINE__, __FILE__);
     }
     auto* entries = static_cast<ShapeEntry*>(MemCalloc(count, sizeof(ShapeEntry), __LINE__, __FILE__));
@@ -99,11 +116,12 @@ uint8_t OpenLazyTable(const char* path, ShapeTable* table) {
         DebugLog(0, "Error Loading Shape Table ( cannot allocate memory for shapes in file \"%s\" )\n", path);
         InitShapeFail(gMainWindow, kShapeLoadFailed, __LINE__, __FILE__);
     }
-    if (!FillEntries(member, static_cast<uint32_t>(size), count, entries)) {
+    if (const Refusal why = FillEntries(member, static_cast<uint32_t>(size), count, entries); why.Refused()) {
         MemFree(entries);
         UnlockFastFileEntry(handle, 0, size);
         CloseFastFileEntry(handle);
-        DebugLog(0, "Error Loading Shape Table ( bad shape headers in file \"%s\" )\n", path);
+        DebugLog(kLogErrors, "Error Loading Shape Table ( bad shape headers in file \"%s\": %s )\n", path,
+                 why.Reason());
         InitShapeFail(gMainWindow, kShapeLoadFailed, __LINE__, __FILE__);
     }
     table->count = count;
@@ -167,7 +185,7 @@ ShapeEntry* LoadShapeSurface(ShapeTable* table, int16_t index) {
     // The block is locked with the size it stores, so the decoder never reads
     // past the frame's own bytes, nor past the member.
     const void* block = nullptr;
-    if (HeaderIsSound(header) && header.width == entry->width && header.height == entry->height &&
+    if (!CheckShapeHeader(header).Refused() && header.width == entry->width && header.height == entry->height &&
         SeekFastFileEntry(handle, entry->dataOffset, 0)) {
         block = LockFastFileEntry(handle, 0, header.dataSize);
     }

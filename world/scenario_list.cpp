@@ -152,6 +152,9 @@ bool ReadScenarioInfo(const char* path, void* buffer) {
     }
     const bool read = std::fread(buffer, kScenarioListHead, 1, file) == 1;
     std::fclose(file);
+    if (!read)
+        DebugLog(kLogErrors, "could not load %s scenario info file: shorter than its %zu bytes\n", path,
+                 kScenarioListHead);
     return read;
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/fast_file.h"
 #include "tests/foundation/data_fixtures.h"
 
+#include "tests/support/log_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -175,6 +177,7 @@ TEST(FastFileDirectory, DamagedArchivesAreRefused) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* reason;
     };
     auto with = [&](size_t at, uint32_t value) {
         std::vector<uint8_t> bytes = good;
@@ -184,26 +187,29 @@ TEST(FastFileDirectory, DamagedArchivesAreRefused) {
     std::vector<uint8_t> unterminated = good;
     std::memset(unterminated.data() + 21 + 4, 'x', 13);
     const Case cases[] = {
-        {"empty file", {}},
-        {"shorter than the count", {3, 0}},
-        {"no entry", {0, 0, 0, 0}},
-        {"directory past the end", with(0, 4)},
-        {"huge count", with(0, 0xFFFFFFFFu)},
-        {"member inside the directory", with(4, 10)},
-        {"offsets out of order", with(21, 54)},
-        {"end marker past the file", with(38, 61)},
-        {"unterminated name", unterminated},
+        {"empty file", {}, "0 bytes hold no entry count"},
+        {"shorter than the count", {3, 0}, "2 bytes hold no entry count"},
+        {"no entry", {0, 0, 0, 0}, "the directory has no end marker"},
+        {"directory past the end", with(0, 4), "a directory of 4 entries runs past the end"},
+        {"huge count", with(0, 0xFFFFFFFFu), "a directory of 4294967295 entries runs past the end"},
+        {"member inside the directory", with(4, 10), "entry 0 starts at 10, before its predecessor's end"},
+        {"offsets out of order", with(21, 54), "entry 1 starts at 54, before its predecessor's end"},
+        {"end marker past the file", with(38, 61), "entry 2 starts at 61, past the end"},
+        {"unterminated name", unterminated, "the name of entry 1 is not terminated"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         folder.Write("bad.dat", c.bytes);
         const std::string path = folder.GamePath() + "bad.dat";
-        EXPECT_EQ(InitFastFile(path.c_str(), 10), 0) << c.name;
-        EXPECT_EQ(OpenFastFileEntry("a.s16"), nullptr) << c.name;
+        const ExpectLogErrors expected{c.reason};
+        EXPECT_EQ(InitFastFile(path.c_str(), 10), 0);
+        EXPECT_EQ(OpenFastFileEntry("a.s16"), nullptr);
     }
     folder.Write("good.dat", good);
     const std::string path = folder.GamePath() + "good.dat";
     EXPECT_EQ(InitFastFile(path.c_str(), 10), 1);
+    const ExpectLogErrors expected{"missing.dat is missing or unreadable"};
     EXPECT_EQ(InitFastFile((folder.GamePath() + "missing.dat").c_str(), 10), 0);
 }
 

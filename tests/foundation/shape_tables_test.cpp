@@ -8,6 +8,7 @@
 #include "foundation/unit_shapes.h"
 #include "platform/headless.h"
 #include "tests/foundation/data_fixtures.h"
+#include "tests/support/log_check.h"
 #include "world/equipment.h"
 
 #include <gtest/gtest.h>
@@ -208,20 +209,25 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
         const char* name;
         std::vector<uint8_t> bytes;
         bool box;  // the "Debug Message" box of a set without frames
+        const char* reason;
     };
     const Case cases[] = {
-        {"empty member", {}, false},
-        {"count 0", {0, 0, 0, 0}, true},
-        {"member shorter than its count", {1, 0}, true},
-        {"headers past the member", headersPastMember, false},
-        {"more than 1000 frames", overLimit, false},
-        {"raw block shorter than the frame", ShapeSetBytes({shortBlock}), false},
-        {"negative width", ShapeSetBytes({negative}), false},
-        {"block past the member", ShapeSetBytes({pastMember}), false},
-        {"coded frame larger than its runs", ShapeSetBytes({tooManyPixels}), false},
-        {"frame wider than any shape", ShapeSetBytes({tooWide}), false},
+        {"empty member", {}, false, "null size in file \"bad.s16\""},
+        {"count 0", {0, 0, 0, 0}, true, "no shapes in file \"bad.s16\""},
+        {"member shorter than its count", {1, 0}, true, "no shapes in file \"bad.s16\""},
+        {"headers past the member", headersPastMember, false, "bad shape count 5 in file \"bad.s16\": its headers run"},
+        {"more than 1000 frames", overLimit, false, "bad shape count 1001 in file \"bad.s16\": more frames than"},
+        {"raw block shorter than the frame", ShapeSetBytes({shortBlock}), false,
+         "frame 0: a block of 30 bytes cannot hold 4 x 4 pixels"},
+        {"negative width", ShapeSetBytes({negative}), false, "frame 0: a size is negative (-2 x 2"},
+        {"block past the member", ShapeSetBytes({pastMember}), false, "frame 0: its block ends past the member"},
+        {"coded frame larger than its runs", ShapeSetBytes({tooManyPixels}), false,
+         "frame 0: a block of 3 bytes cannot hold 10 x 1000 pixels"},
+        {"frame wider than any shape", ShapeSetBytes({tooWide}), false, "frame 0: 5000 x 1 is larger than any shape"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExpectLogErrors expected{c.reason, "InitShapeFail"};
         OpenArchive({{"bad.s16", c.bytes}});
         const size_t boxes = plat::headless::MessageBoxes().size();
         const uint32_t before = gMemInUse;
@@ -237,6 +243,7 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
 
     OpenArchive({{"other.s16", ShapeSetBytes({RawFrame(1, 1, kRed)})}});
     ShapeTable table{};
+    const ExpectLogErrors expected{"cannot open file \"missing.s16\"", "InitShapeFail"};
     EXPECT_GT(FatalExitCode([&] { LoadShapeTable("missing.s16", &table, 1); }), 0) << "a member missing";
 }
 

@@ -1,6 +1,7 @@
 // The map file: the record written and read back unchanged, hostile files
 // refused without touching the map, and the decorations of a picture.
 #include "engine/map_view.h"
+#include "tests/support/log_check.h"
 #include "tests/world/scenario_fixture.h"
 #include "world/animation.h"
 #include "world/map_file.h"
@@ -67,6 +68,7 @@ TEST_F(MapFile, HostileFilesAreRefusedAndLeaveTheMap) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* reason;
     };
     MapRecord wide = SampleMap(1);
     wide.max.x = 46;
@@ -79,22 +81,30 @@ TEST_F(MapFile, HostileFilesAreRefusedAndLeaveTheMap) {
     std::vector<uint8_t> longFile = Bytes(SampleMap(1));
     longFile.push_back(0);
     const Case cases[] = {
-        {"one byte short", shortFile}, {"one byte long", longFile}, {"empty", {}},
-        {"46 columns", Bytes(wide)},   {"41 rows", Bytes(tall)},    {"size of a reset map", Bytes(reset)},
+        {"one byte short", shortFile, "bad.map: 14560 bytes, a map has 14561"},
+        {"one byte long", longFile, "bad.map: missing, unreadable or longer than a map"},
+        {"empty", {}, "bad.map: missing, unreadable or longer than a map"},
+        {"46 columns", Bytes(wide), "Bad map size = 46 x 16"},
+        {"41 rows", Bytes(tall), "Bad map size = 20 x 41"},
+        {"size of a reset map", Bytes(reset), "Bad map size = 65535 x 65535"},
     };
     const MapRecord before = SampleMap(2);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::memcpy(&gGameMap, &before, sizeof gGameMap);
         folder_.Write("scenario/bad.map", c.bytes);
-        EXPECT_FALSE(LoadMapFile(folder_.File("scenario\\bad.map").c_str(), 0)) << c.name;
-        EXPECT_EQ(Bytes(gGameMap), Bytes(before)) << c.name;
+        const ExpectLogErrors expected{c.reason};
+        EXPECT_FALSE(LoadMapFile(folder_.File("scenario\\bad.map").c_str(), 0));
+        EXPECT_EQ(Bytes(gGameMap), Bytes(before));
     }
+    const ExpectLogErrors expected{"missing.map: missing"};
     EXPECT_FALSE(LoadMapFile(folder_.File("scenario\\missing.map").c_str(), 0));
 }
 
 TEST_F(MapFile, NegativePictureIsRefusedAfterTheRead) {
     const MapRecord sample = SampleMap(-2);
     folder_.Write("scenario/neg.map", Bytes(sample));
+    const ExpectLogErrors expected{"Bad map index = -2"};
     EXPECT_FALSE(LoadMapFile(folder_.File("scenario\\neg.map").c_str(), 0));
     EXPECT_EQ(+gGameMap.picture, -2) << "the record holds the file's bytes";
 }

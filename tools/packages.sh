@@ -1,6 +1,6 @@
 # Debian packages the build, the tests and the game need; sourced by ./play and ./test.
 VELMAR_PACKAGES=(
-    cmake g++ clang clang-tidy clang-format git pkg-config libclang-rt-14-dev
+    cmake g++ clang clang-tidy clang-format git pkg-config libclang-rt-14-dev libasio-dev
     libsdl2-dev libfreetype-dev fonts-dejavu-core libmpg123-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool libx11-dev ngircd lame

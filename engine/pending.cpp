@@ -13,6 +13,7 @@ LRESULT MovieWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return plat::DefWin
 LRESULT BinkMovieWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return plat::DefWindowProc(w, m, wp, lp); }
 
 void PlayBinkMovie(const char*, uint8_t) {}
+void PlaySmack(const char*, uint8_t) {}
 
 int16_t gViewX = 0, gViewY = 0;
 int16_t gViewLeft = 0, gViewTop = 0, gViewRight = 799, gViewBottom = 529;

@@ -9,6 +9,7 @@
 #include "net/save_load_screen.h"
 #include "net/multiplayer_start.h"
 #include "foundation/pending_calls.h"
+#include "screens/unbuilt_screens.h"
 
 uint8_t gNetworkGame = 0;
 const GUID* gAppGuid = nullptr;
@@ -34,11 +35,13 @@ void MessagePickUpUnit(UnitRecord*) {}
 uint8_t gPlayerEmblems[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 bool ReadSaveGameInfo(const char*, SaveGameInfo*) { return false; }
 int32_t gPrestigeMod[4] = {};
-void EnterSaveLoadScreen() { NotePendingCall(__func__); }
+void EnterSaveLoadScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawSaveLoadScreen() { NotePendingCall(__func__); }
 void CloseSaveLoadScreen() { NotePendingCall(__func__); }
 void ScrollSaveListUp() { NotePendingCall(__func__); }
 void ScrollSaveListDown() { NotePendingCall(__func__); }
-void EnterMultiplayerScreen() { NotePendingCall(__func__); }
+void EnterLoadGameScreen() { NotePendingCall(__func__); }
+uint8_t gSaveEmail = 0;
+void EnterMultiplayerScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawMultiplayerScreen() { NotePendingCall(__func__); }
 void LaunchMultiplayerGame() { NotePendingCall(__func__); }

@@ -8,3 +8,5 @@ void CloseSaveLoadScreen();
 // The Up and Down keys: the list of saved games.
 void ScrollSaveListUp();
 void ScrollSaveListDown();
+// Opens the load screen on the saved games of the current kind.
+void EnterLoadGameScreen();

@@ -19,5 +19,9 @@ struct SaveGameInfo {
 static_assert(sizeof(SaveGameInfo) == 394, "the head of a saved game is 394 bytes");
 static_assert(offsetof(SaveGameInfo, players) == 306);
 
+// A flag that nothing sets; the title screen clears it, and a loaded game
+// carrying it stops before the battle screen.
+extern uint8_t gSaveEmail;
+
 // Reads the first 394 bytes of a saved game; false when it cannot be opened or read.
 bool ReadSaveGameInfo(const char* path, SaveGameInfo* buffer);

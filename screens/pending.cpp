@@ -6,6 +6,7 @@
 #include "screens/deployment.h"
 #include "screens/file_options.h"
 #include "screens/title_screen.h"
+#include "screens/credits.h"
 #include "screens/winner_screen.h"
 
 #include "engine/buttons.h"
@@ -23,7 +24,20 @@
 #include "screens/customize.h"
 #include "screens/player_name.h"
 #include "foundation/pending_calls.h"
+#include "screens/unbuilt_screens.h"
+#include "engine/game_modes.h"
+#include "foundation/debug.h"
+#include "foundation/program.h"
 
+void LeaveUnbuiltScreen(const char* routine) {
+    NotePendingCall(routine);
+    DebugLog(0, "%s : the screen is not built yet\n", routine);
+    const int32_t back = gPrevGameMode;
+    gPrevGameMode = gGameMode;
+    gGameMode = back;
+    gScreenDirty = 1;
+    gPanelDirty = 1;
+}
 uint16_t gPanelFlags = 0;
 ButtonRecord gMainButtons[30] = {};
 // The table must end in its end record, or a scan of it runs past its end.
@@ -31,7 +45,6 @@ static const bool gMainButtonsEnded = (gMainButtons[29].flags = BTN_END, true);
 void DoMainScreenButton() { NotePendingCall(__func__); }
 void ClearMainPanel() {}
 void DrawMainPanel() {}
-uint16_t gTitleFlags = 0;
 void DrawFileOptScreen() { NotePendingCall(__func__); }
 void SetMainScreenButtons() {}
 void ResetMapCursor() {}
@@ -51,22 +64,15 @@ uint8_t EnterTargetingMode() {
     return 1;
 }
 void ContinueCampaign() { NotePendingCall(__func__); }
-void InitTitleScreen() { NotePendingCall(__func__); }
-void DrawTitleScreen() { NotePendingCall(__func__); }
-void TitleButtonAction() { NotePendingCall(__func__); }
-void InitInfoScreen() { NotePendingCall(__func__); }
-void DrawInfoScreen() { NotePendingCall(__func__); }
-void LeaveInfoScreen() { NotePendingCall(__func__); }
-void PlayIntroMovie() { NotePendingCall(__func__); }
-void InitFileOptScreen() { NotePendingCall(__func__); }
+void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
-void EnterOptionsScreen() { NotePendingCall(__func__); }
+void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawOptionsScreen() { NotePendingCall(__func__); }
 void InitTurnInfoScreen() { NotePendingCall(__func__); }
 void InitWinnerScreen() { NotePendingCall(__func__); }
 void DrawWinnerScreen() { NotePendingCall(__func__); }
 void FullScreenButton() { NotePendingCall(__func__); }
-void InitCareerScreen() { NotePendingCall(__func__); }
+void InitCareerScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCareerScreen() { NotePendingCall(__func__); }
 void LeaveCareerScreen() { NotePendingCall(__func__); }
 void EnterInspectScreen() { NotePendingCall(__func__); }
@@ -78,15 +84,15 @@ void DrawScenarioSelectScreen() { NotePendingCall(__func__); }
 void LeaveScenarioSelectScreen() { NotePendingCall(__func__); }
 void ScrollScenarioListUp() { NotePendingCall(__func__); }
 void ScrollScenarioListDown() { NotePendingCall(__func__); }
-void InitCampaignScreen() { NotePendingCall(__func__); }
+void InitCampaignScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCampaignScreen() { NotePendingCall(__func__); }
 void LeaveCampaignSelect() { NotePendingCall(__func__); }
-void EnterLoadMapScreen() { NotePendingCall(__func__); }
+void EnterLoadMapScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawLoadMapScreen() { NotePendingCall(__func__); }
 void LeaveLoadMapScreen() { NotePendingCall(__func__); }
 void ScrollMapListUp() { NotePendingCall(__func__); }
 void ScrollMapListDown() { NotePendingCall(__func__); }
-void EnterManageScreen() { NotePendingCall(__func__); }
+void EnterManageScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawManageScreen() { NotePendingCall(__func__); }
 void ManageEscape() { NotePendingCall(__func__); }
 void EndDeployment() { NotePendingCall(__func__); }
@@ -94,20 +100,17 @@ void EnterLevelScreen() { NotePendingCall(__func__); }
 void DrawLevelScreen() { NotePendingCall(__func__); }
 void LeaveLevelScreen() { NotePendingCall(__func__); }
 void DrawEncyclopediaScreen() { NotePendingCall(__func__); }
-void InitWarRoomScreen() { NotePendingCall(__func__); }
-void DrawWarRoomScreen() { NotePendingCall(__func__); }
 void InitBriefingScreen() { NotePendingCall(__func__); }
 void DrawBriefingScreen() { NotePendingCall(__func__); }
 void DrawPathScreen() { NotePendingCall(__func__); }
-void InitCustomizeScreen() { NotePendingCall(__func__); }
+void InitCustomizeScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCustomizeScreen() { NotePendingCall(__func__); }
-void InitPlayerNameScreen() { NotePendingCall(__func__); }
+void InitPlayerNameScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawPlayerNameScreen() { NotePendingCall(__func__); }
 uint8_t OpenPathScreen() {
-    NotePendingCall(__func__);
+    LeaveUnbuiltScreen(__func__);
     return 1;
 }
-ButtonRecord gTitleButtons[] = {{BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 ButtonRecord gCampaignButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
 uint8_t LoadCampaignFile(uint8_t) {
@@ -119,6 +122,17 @@ void DrawShapeFitted(SurfaceRect*, ShapeTable*, int32_t, int32_t, int32_t, int32
 }
 void InitDeployment(int16_t) { NotePendingCall(__func__); }
 uint8_t OpenEncyclopedia(EquipRecord*) {
-    NotePendingCall(__func__);
+    LeaveUnbuiltScreen(__func__);
     return 1;
+}
+bool LoadCreditFile() {
+    NotePendingCall(__func__);
+    return false;
+}
+void InitCredits() { NotePendingCall(__func__); }
+// Without lines the credits stop at their first step.
+void DrawCredits() { StopCredits(); }
+void StopCredits() {
+    NotePendingCall(__func__);
+    EndTitleCredits();
 }

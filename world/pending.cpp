@@ -14,6 +14,7 @@
 #include "world/unit_walk.h"
 #include "world/scenario_setup_screen.h"
 #include "foundation/pending_calls.h"
+#include "screens/unbuilt_screens.h"
 #include "rules/specials.h"
 
 int16_t gMovingObjects[kMovingObjectSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -66,5 +67,5 @@ const char* GetUnitClassName(const UnitRecord*) { return nullptr; }
 void InitUnitInfoScreen() { NotePendingCall(__func__); }
 void DrawUnitInfoScreen() { NotePendingCall(__func__); }
 void CloseUnitInfo() { NotePendingCall(__func__); }
-void InitScenarioSidesScreen() { NotePendingCall(__func__); }
+void InitScenarioSidesScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawScenarioSidesScreen() { NotePendingCall(__func__); }

@@ -260,6 +260,8 @@ struct EnterCase {
     std::vector<std::string> calls;
     int scenarioEditing;  // -1: left alone
     int deployRestart;    // -1: left alone
+    // A screen not built yet leaves the player where he was.
+    bool notBuilt = false;
 };
 
 void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
@@ -270,11 +272,11 @@ const EnterCase kEnterFlagCases[] = {
     {"DeploymentLeavesRestart", GAME_DEPLOY_UNITS, {"InitDeployment"}, -1, 0},
     {"EditDeploySetsRestart", GAME_EDIT_DEPLOY, {"InitDeployment"}, -1, 1},
     {"PlacementSetsRestart", GAME_PLACE_UNITS, {"InitDeployment"}, -1, 1},
-    {"ScenarioSidesSetsEditing", GAME_SCENARIO_SIDES, {"InitScenarioSidesScreen"}, 1, -1},
+    {"ScenarioSidesSetsEditing", GAME_SCENARIO_SIDES, {"InitScenarioSidesScreen"}, 1, -1, true},
     {"ManeuverTargeting", GAME_MANEUVER_TARGET, {"EnterTargetingMode"}, -1, -1},
     {"PowerTargeting", GAME_POWER_TARGET, {"EnterTargetingMode"}, -1, -1},
-    {"Encyclopedia", GAME_ENCYCLOPEDIA, {"OpenEncyclopedia"}, -1, -1},
-    {"PathScreen", GAME_PATH, {"OpenPathScreen"}, -1, -1},
+    {"Encyclopedia", GAME_ENCYCLOPEDIA, {"OpenEncyclopedia"}, -1, -1, true},
+    {"PathScreen", GAME_PATH, {"OpenPathScreen"}, -1, -1, true},
     {"TextEntryRunsNothing", GAME_TEXT_INPUT, {}, -1, -1},
     {"BinkMovieRunsNothing", GAME_BINK_MOVIE, {}, -1, -1},
 };
@@ -286,8 +288,8 @@ TEST_P(EnterRoutines, SetGameModeRunsTheEnterRoutineWithItsFlags) {
     gScenarioEditing = 7;
     gDeployRestart = 0;
     SetGameMode(c.mode, 0);
-    EXPECT_EQ(gGameMode, c.mode);
-    EXPECT_EQ(gPrevGameMode, GAME_NONE);
+    EXPECT_EQ(gGameMode, c.notBuilt ? GAME_NONE : c.mode);
+    EXPECT_EQ(gPrevGameMode, c.notBuilt ? c.mode : GAME_NONE);
     EXPECT_EQ(Routines(), c.calls);
     EXPECT_EQ(gScenarioEditing, c.scenarioEditing == -1 ? 7 : c.scenarioEditing);
     EXPECT_EQ(gDeployRestart, c.deployRestart == -1 ? 0 : c.deployRestart);
@@ -298,16 +300,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnterRoutines, ::testing::ValuesIn(kEnterFlagCas
 
 TEST_F(GameModes, SetGameModeSwitchesAndRedrawsOnRequest) {
     gGameActive = 1;
-    SetGameMode(GAME_TITLE, 1);
-    EXPECT_EQ(gGameMode, GAME_TITLE);
+    SetGameMode(GAME_INSPECT, 1);
+    EXPECT_EQ(gGameMode, GAME_INSPECT);
     EXPECT_EQ(gPrevGameMode, GAME_NONE);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"InitTitleScreen", "DrawTitleScreen"}));
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "DrawInspectScreen"}));
 
     gCalls.clear();
-    SetGameMode(GAME_WAR_ROOM, 0);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"InitWarRoomScreen"}) << "no redraw asked";
+    SetGameMode(GAME_LEVEL, 0);
+    EXPECT_EQ(Routines(), std::vector<std::string>{"EnterLevelScreen"}) << "no redraw asked";
     EXPECT_EQ(gFullUpdate, 1);
-    EXPECT_EQ(gPrevGameMode, GAME_TITLE);
+    EXPECT_EQ(gPrevGameMode, GAME_INSPECT);
 }
 
 TEST_F(GameModes, SetGameModeWithTheCurrentModeDoesNothing) {
@@ -323,15 +325,15 @@ TEST_F(GameModes, SetGameModeWithTheCurrentModeDoesNothing) {
 }
 
 TEST_F(GameModes, TwoReturnsToThePreviousModeComeBack) {
-    gGameMode = GAME_WAR_ROOM;
-    gPrevGameMode = GAME_TITLE;
+    gGameMode = GAME_LEVEL;
+    gPrevGameMode = GAME_INSPECT;
     ReturnToPreviousGameMode();
-    EXPECT_EQ(gGameMode, GAME_TITLE);
-    EXPECT_EQ(gPrevGameMode, GAME_WAR_ROOM);
+    EXPECT_EQ(gGameMode, GAME_INSPECT);
+    EXPECT_EQ(gPrevGameMode, GAME_LEVEL);
     ReturnToPreviousGameMode();
-    EXPECT_EQ(gGameMode, GAME_WAR_ROOM);
-    EXPECT_EQ(gPrevGameMode, GAME_TITLE);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"InitTitleScreen", "InitWarRoomScreen"}));
+    EXPECT_EQ(gGameMode, GAME_LEVEL);
+    EXPECT_EQ(gPrevGameMode, GAME_INSPECT);
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "EnterLevelScreen"}));
 }
 
 // --- The full redraw under the overlays -----------------------------------------
@@ -367,9 +369,9 @@ struct OverlayCase {
 
 TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
     const OverlayCase cases[] = {
-        {GAME_WAIT, GAME_TITLE, "DrawTitleScreen", false},
+        {GAME_WAIT, GAME_OPTIONS, "DrawOptionsScreen", false},
         {GAME_POPUP_TEXT, GAME_CAREER, "DrawCareerScreen", false},
-        {GAME_MESSAGE_BOX, GAME_TITLE, "DrawTitleScreen", true},
+        {GAME_MESSAGE_BOX, GAME_OPTIONS, "DrawOptionsScreen", true},
         {GAME_NOTICE, GAME_CAREER, "DrawCareerScreen", true},
         {GAME_TEXT_INPUT, GAME_SCENARIO_SELECT, "DrawScenarioSelectScreen", true},
         {GAME_FILE_OPTIONS, GAME_MAIN, "DrawMainScreen", true},
@@ -413,9 +415,8 @@ TEST_F(OverlayRedraw, ADemoStartShowsTheTitleOnBothPagesThenTheBriefing) {
     const int16_t page = gCurrentPage;
     SetGameMode(GAME_START_DEMO, 0);
     EXPECT_STREQ(gPlayerName, "Player");
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"DrawTitleScreen", "DrawTitleScreen", "LoadCampaignFile",
-                                                    "InitBriefingScreen", "DrawBriefingScreen"}));
-    EXPECT_EQ(gCalls[2].table, gTitleButtons);
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"LoadCampaignFile", "InitBriefingScreen", "DrawBriefingScreen"}));
+    EXPECT_EQ(gCalls[0].table, gTitleButtons);
     EXPECT_EQ(gCurrentPage, 1 - page) << "two flips for the title and one for the briefing";
     EXPECT_EQ(gGameMode, GAME_BRIEFING);
     EXPECT_EQ(gPrevGameMode, GAME_START_DEMO);
@@ -431,10 +432,10 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
         int32_t modeAfter;
     };
     const Case cases[] = {
-        {GAME_TITLE, {"TitleButtonAction"}, 8, GAME_TITLE},
+        {GAME_TITLE, {}, 8, GAME_TITLE},  // the quit button, which needs a display to end anything
         {GAME_MAIN, {"DoMainScreenButton"}, 5, GAME_MAIN},
         {GAME_DEPLOY_VIEW, {"EnterMainScreen"}, -1, GAME_MAIN},
-        {GAME_INFO, {"LeaveInfoScreen"}, -1, GAME_INFO},
+        {GAME_CAREER, {"LeaveCareerScreen"}, -1, GAME_CAREER},
         {GAME_MULTIPLAYER, {"LaunchMultiplayerGame"}, -1, GAME_MULTIPLAYER},
         {GAME_DEPLOY_UNITS, {"EndDeployment"}, -1, GAME_DEPLOY_UNITS},
         {GAME_NONE, {}, -1, GAME_NONE},
@@ -569,11 +570,11 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, false, false, VK_ESCAPE, GAME_INFO, {"LeaveInfoScreen"}},
+        {false, false, false, VK_ESCAPE, GAME_CAREER, {"LeaveCareerScreen"}},
         {false, false, false, VK_UP, GAME_SAVE, {"ScrollSaveListUp"}},
         {false, false, false, VK_DOWN, GAME_LOAD_MAP, {"ScrollMapListDown"}},
         // With a modifier the Esc entry does not match.
-        {true, false, false, VK_ESCAPE, GAME_INFO, {}},
+        {true, false, false, VK_ESCAPE, GAME_CAREER, {}},
         // In a mode with a window procedure of its own no command acts.
         {false, false, false, VK_ESCAPE, GAME_WAIT, {}},
         {false, false, false, VK_UP, GAME_TEXT_INPUT, {}},

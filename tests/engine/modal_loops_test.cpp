@@ -249,6 +249,8 @@ TEST_F(ModalLoopTest, AClickEndsTheEntryAndIsThenPassedToTheScreenUnderneath) {
          CountRelease},
         {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
+    // A screen whose enter routine keeps its table when it comes back from the entry.
+    gGameMode = GAME_MAIN;
     SetButtonTable(screen);
     gReleases = 0;
     Type("abc");
@@ -258,7 +260,8 @@ TEST_F(ModalLoopTest, AClickEndsTheEntryAndIsThenPassedToTheScreenUnderneath) {
     EXPECT_EQ(gEditEndedByClick, 1);
     EXPECT_EQ(gPendingClick, static_cast<int32_t>(WM_LBUTTONUP));
     EXPECT_EQ(gReleases, 0) << "the entry only keeps the click";
-    ExpectBackOnTheTitle();
+    EXPECT_EQ(gGameMode, GAME_MAIN);
+    EXPECT_EQ(gPrevGameMode, GAME_WAR_ROOM) << "the previous-mode record is restored";
 
     EXPECT_TRUE(ReplayPendingClick());
     EXPECT_EQ(gReleases, 1);

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     if (!mkdemo::WriteDemoMapsAndScenarios(out.folder.string())) mkdemo::Fail("cannot write the maps and scenarios");
     if (!mkdemo::WriteDemoSounds(out.folder.string())) mkdemo::Fail("cannot write the sounds");
     mkdemo::BuildInterfaceSets(out);
+    mkdemo::BuildScreenSets(out);
     mkdemo::BuildUnitSets(out);
     mkdemo::WriteArchive(out);
     mkdemo::ShutdownText();

@@ -13,6 +13,8 @@ void WriteEquipment(Output& out);
 void WriteTextTables(Output& out);
 // The interface shape sets that start-up opens.
 void BuildInterfaceSets(Output& out);
+// The pictures of the front-end screens that the screens open themselves.
+void BuildScreenSets(Output& out);
 // The three picture sets of every unit icon name.
 void BuildUnitSets(Output& out);
 // kstdemo.dat from the gathered members.

@@ -1,0 +1,142 @@
+// The pictures of the front-end screens that the screens open themselves:
+// "scrnart.s16" holds the war room (frame 0), the scenario selection (1) and
+// the scenario list of the editors (11) with their highlights; the frames no
+// screen draws are small plates, so that every later frame keeps its number.
+#include "tools/mkdemo/interface_art.h"
+#include "tools/mkdemo/modules.h"
+#include "tools/mkdemo/shape_set.h"
+
+#include <string>
+
+namespace mkdemo {
+
+namespace {
+
+const uint16_t kInk = Rgb(246, 232, 190);
+const uint16_t kGold = Rgb(226, 184, 72);
+const uint16_t kBlack = Rgb(0, 0, 0);
+const uint16_t kStone = Rgb(64, 60, 56);
+const uint16_t kPaper = Rgb(228, 214, 176);
+const uint16_t kDark = Rgb(30, 27, 24);
+
+void Backdrop(Canvas& cv, uint16_t base, uint32_t seed) {
+    StoneBlocks(cv, 0, 0, cv.Width(), cv.Height(), base, seed);
+    for (int i = 0; i < 24; ++i)
+        FrameRect(cv, i, i, cv.Width() - 2 * i, cv.Height() - 2 * i, Shade(base, -60 + i * 2), 1);
+    Bevel(cv, 6, 6, cv.Width() - 12, cv.Height() - 12, Shade(base, 50), Shade(base, -80), 2);
+}
+
+// The caption plate across the top, where the screen prints its title.
+void TitlePlate(Canvas& cv, int x, int y, int w, int h) {
+    Panel(cv, x - 6, y - 5, w + 12, h + 10, Rgb(82, 70, 56), 2, 5);
+    Well(cv, x, y, w, h, kDark);
+}
+
+// The plate under the Back and OK buttons and the help strip beside it.
+void BottomBar(Canvas& cv) {
+    Panel(cv, 596, 540, 162, 58, Rgb(78, 68, 56), 3, 9);
+    Well(cv, 26, 552, 520, 32, kDark);
+}
+
+// An empty frame of a given size (frames no screen draws).
+void AddPlate(ShapeSet& set, int w, int h) {
+    Canvas cv(w, h);
+    Panel(cv, 0, 0, w, h, Rgb(80, 72, 60), 2, 3);
+    set.AddWhole(cv);
+}
+
+void PaintWarRoom(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, kStone, 41);
+    TitlePlate(cv, 210, 18, 380, 24);
+    // A map table under the six orders.
+    Panel(cv, 240, 118, 328, 280, Rgb(96, 70, 44), 4, 43);
+    Well(cv, 262, 138, 284, 244, Rgb(58, 44, 30));
+    for (int k = 0; k < 6; ++k) Panel(cv, 277, 152 + 38 * k, 255, 26, Rgb(110, 96, 74), 2, 50 + k);
+    for (int race = 1; race <= 3; ++race) RaceEmblem(cv, 300 + (race - 1) * 80, 420, 48, race, /*grey=*/false);
+    Text(cv, 200, 480, 400, 20, "Choose an order, then OK", 14, kInk, kBlack);
+    BottomBar(cv);
+    set.AddWhole(cv);
+}
+
+void PaintScenarioSelect(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, kStone, 47);
+    TitlePlate(cv, 210, 14, 380, 26);
+    // The list of scenarios.
+    Panel(cv, 66, 72, 220, 450, Rgb(84, 74, 60), 3, 48);
+    Well(cv, 78, 78, 196, 26, kDark);
+    for (int row = 0; row < 10; ++row) Well(cv, 80, 113 + 37 * row, 192, 29, Rgb(46, 42, 36));
+    Panel(cv, 120, 486, 36, 30, Rgb(96, 86, 70), 2, 49);
+    Panel(cv, 196, 486, 36, 30, Rgb(96, 86, 70), 2, 50);
+    // The description pane and its caption.
+    Panel(cv, 306, 72, 450, 258, Rgb(84, 74, 60), 3, 51);
+    Well(cv, 418, 76, 228, 30, kDark);
+    Well(cv, 320, 110, 422, 176, kPaper);
+    // The four player slots.
+    for (int s = 0; s < 4; ++s) {
+        const int x = 311 + 113 * s;
+        Panel(cv, x, 338, 105, 180, Rgb(90, 80, 66), 3, 60 + static_cast<uint32_t>(s));
+        Well(cv, x + 7, 376, 91, 28, kDark);
+        Well(cv, x + 35, 445, 35, 27, kDark);
+        Text(cv, x, 345, 105, 20, "Player " + std::to_string(s + 1), 13, kInk, kBlack);
+    }
+    BottomBar(cv);
+    set.AddWhole(cv);
+}
+
+void PaintScenarioList(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, Rgb(58, 62, 66), 53);
+    TitlePlate(cv, 210, 15, 380, 24);
+    Panel(cv, 290, 76, 222, 426, Rgb(80, 76, 70), 3, 54);
+    Well(cv, 308, 84, 186, 24, kDark);
+    for (int row = 0; row < 5; ++row) {
+        static const int kTops[5] = {116, 153, 191, 228, 266};
+        Well(cv, 306, kTops[row] - 2, 192, 30, Rgb(46, 44, 42));
+    }
+    Well(cv, 308, 345, 186, 24, kDark);
+    Well(cv, 304, 373, 194, 114, kPaper);
+    Well(cv, 26, 552, 520, 32, kDark);
+    Panel(cv, 596, 540, 162, 58, Rgb(78, 74, 68), 3, 55);
+    set.AddWhole(cv);
+}
+
+void PaintScreenArt(ShapeSet& set) {
+    PaintWarRoom(set);         // 0
+    PaintScenarioSelect(set);  // 1
+    AddPlate(set, 40, 40);     // 2
+    {                          // 3: the slot the local player holds
+        Canvas cv(105, 180);
+        FrameRect(cv, 0, 0, 105, 180, kGold, 3);
+        FrameRect(cv, 4, 4, 97, 172, Shade(kGold, -60), 1);
+        set.AddWhole(cv);
+    }
+    for (int k = 4; k <= 8; ++k) AddPlate(set, 40, 40);  // 4-8
+    {                                                    // 9: the marked order of the war room
+        Canvas cv(255, 26);
+        Gradient(cv, 0, 0, 255, 26, Rgb(170, 130, 50), Rgb(110, 80, 30));
+        FrameRect(cv, 0, 0, 255, 26, kGold, 2);
+        set.AddWhole(cv);
+    }
+    AddPlate(set, 40, 40);   // 10
+    PaintScenarioList(set);  // 11
+    AddPlate(set, 40, 40);   // 12
+    AddPlate(set, 40, 40);   // 13
+    {                        // 14: the selected row of the scenario list
+        Canvas cv(189, 27);
+        Gradient(cv, 0, 0, 189, 27, Rgb(60, 90, 130), Rgb(30, 50, 80));
+        FrameRect(cv, 0, 0, 189, 27, Rgb(150, 190, 240), 1);
+        set.AddWhole(cv);
+    }
+}
+
+}  // namespace
+
+void BuildScreenSets(Output& out) {
+    ShapeSet set("scrnart.s16");
+    PaintScreenArt(set);
+    AddToArchive(out, set);
+}
+
+}  // namespace mkdemo

@@ -26,8 +26,6 @@
 #include "world/unit_stats.h"
 #include "world/units.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kSpecialRefusedText = 308;
@@ -81,7 +79,7 @@ bool TriggerHexEvent(UnitRecord* unit, uint8_t eventIx) {
 
     if (event.glory != 0) {
         PlayerStatsRecord& record = gPlayerRecords[player];
-        record.glory = static_cast<int16_t>(std::clamp(record.glory + event.glory, -32768, 32767));
+        record.glory = AddGlory(record.glory, event.glory);
         // The pool is unsigned: a negative award takes away, down to 0.
         if (event.glory > 0) {
             AdjustPlayerCounter(event.glory, player, 0);

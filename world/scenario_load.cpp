@@ -107,8 +107,6 @@ Refusal CheckScenarioImage(const std::vector<uint8_t>& data, size_t size, Scenar
     return CheckHexEvents(image->events);
 }
 
-int16_t SaturatingAdd16(int32_t a, int32_t b) { return static_cast<int16_t>(std::clamp(a + b, -32768, 32767)); }
-
 // Adds a signed amount to a player's prestige pool, kept within 0..60000.
 void AddPrestige(int32_t player, int32_t amount) {
     if (amount >= 0) {
@@ -161,7 +159,7 @@ void LoadUnitRecord(const UnitRecord& record, int p, uint8_t core) {
     const bool becomesCore = core && !gPlayers[p].computer && gCampaignIx == 0;
     InitNewUnit(&unit);
     ScenarioPlayer& side = gScenario.sides[p];
-    side.glorySpent = SaturatingAdd16(side.glorySpent, unit.Equipment()->gloryCost);
+    side.glorySpent = AddGlory(side.glorySpent, unit.Equipment()->gloryCost);
     if (becomesCore) {
         unit.flags &= ~UF_AUXILIARY;
     } else {
@@ -404,11 +402,11 @@ void SetStartingPrestige(uint8_t core) {
         if (core && !gPlayers[p].computer) {
             const int16_t modifier = gCampaignBlock ? gCampaignBlock->prestigeMod : 0;
             const int32_t cap = gCampaignBlock ? gCampaignBlock->prestigeCap : 0;
-            record.glory = SaturatingAdd16(record.glory, modifier);
+            record.glory = AddGlory(record.glory, modifier);
             AddPrestige(p, modifier);
             const int16_t maneuver = record.selectedManeuver;
             if (maneuver >= 0 && maneuver < kManeuverCount) {
-                record.glory = SaturatingAdd16(record.glory, gManeuvers[maneuver].cost);
+                record.glory = AddGlory(record.glory, gManeuvers[maneuver].cost);
             }
             if (cap != 0 && gPlayerPrestige[p] > cap) gPlayerPrestige[p] = static_cast<uint16_t>(std::max(cap, 0));
             if (record.glory > gPlayerPrestige[p]) record.glory = static_cast<int16_t>(gPlayerPrestige[p]);

@@ -3,7 +3,15 @@
 #include "world/equipment.h"
 #include "world/units.h"
 
+#include <algorithm>
+#include <cstdint>
+
 PlayerStatsRecord gPlayerRecords[4];
+
+int16_t AddGlory(int16_t glory, int32_t amount) {
+    const int64_t sum = int64_t{glory} + amount;
+    return static_cast<int16_t>(std::clamp<int64_t>(sum, INT16_MIN, INT16_MAX));
+}
 
 int32_t UnitCategory(uint8_t classType) { return (classType >= 1 && classType <= 8) ? classType - 1 : -1; }
 

@@ -36,6 +36,11 @@ static_assert(offsetof(PlayerStatsRecord, glory) == 190);
 
 extern PlayerStatsRecord gPlayerRecords[4];
 
+// A 16-bit glory figure (a player's glory tally, the glory a side spent)
+// plus a signed amount, held at -32768 or 32767 instead of wrapping. Every
+// addition to such a figure goes through it.
+int16_t AddGlory(int16_t glory, int32_t amount);
+
 // Category of an equipment class: classType - 1, or -1 for none.
 int32_t UnitCategory(uint8_t classType);
 // Counts a destroyed unit for both players and the killing unit.

@@ -93,7 +93,7 @@ void RemoveUnit(UnitRecord* pWorkUnit, uint8_t explodeYN, uint8_t justCleaningYN
     }
     if (!justCleaningYN) {
         PlayerStatsRecord& record = gPlayerRecords[unit->player & 3];
-        record.glory = static_cast<int16_t>(std::clamp(record.glory + GetUnitGloryWorth(unit), -32768, 32767));
+        record.glory = AddGlory(record.glory, GetUnitGloryWorth(unit));
         if (CountLiveUnitsOfSide(unit->side) == 0 || (unit->flags & UF_KEY_UNIT)) EndGameNow();
     }
     if (gActivePlayer != -1 && gActiveUnit != -1) {

@@ -6,6 +6,22 @@ namespace {
 
 using ServiceRecordTest = GridTest;
 
+TEST(GloryFigures, AdditionsHoldAtTheEndsOfTheRange) {
+    struct Case {
+        int16_t glory;
+        int32_t amount;
+        int16_t sum;
+    };
+    const Case cases[] = {
+        {100, 50, 150},         {100, -250, -150},       {32700, 100, 32767}, {-32700, -100, -32768},
+        {32767, 1, 32767},      {-32768, -1, -32768},    {0, 1000000, 32767}, {5, INT32_MIN, -32768},
+        {-32768, 65535, 32767}, {32767, -65535, -32768},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddGlory(c.glory, c.amount), c.sum) << c.glory << " + " << c.amount;
+    }
+}
+
 TEST_F(ServiceRecordTest, KillsAndLossesByVictimCategory) {
     UnitRecord* killer = AddUnit(0, 0, kFoot, 1, 1);
     UnitRecord* victim = AddUnit(1, 0, kGuns, 2, 1);

@@ -12,6 +12,9 @@ void StartRandomFidget();
 void EraseAllObjects();
 // Ends an object's idle animation; nothing when none plays.
 void StopFidget(int16_t objectIx);
+// Draws the moving map objects that are in motion straight onto the back
+// buffer at their current frames; nothing while drawing is suspended.
+void DrawActiveObjects();
 // Plays the loss animation of a unit object.
 void AnimateUnitLoss(int16_t objectIx);
 // Plays the fire animation of a unit object, with the unit's fire sound.

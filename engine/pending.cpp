@@ -29,6 +29,7 @@ void StartRandomFidget() {}
 void EraseAllObjects() {}
 
 void StopFidget(int16_t) {}
+void DrawActiveObjects() {}
 void AnimateUnitLoss(int16_t) {}
 uint8_t AnimateUnitFire(int16_t) { return 0; }
 uint8_t AnimateUnitHit(int16_t, int16_t) { return 0; }

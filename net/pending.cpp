@@ -32,6 +32,7 @@ void MessageAttack(UnitRecord*, UnitRecord*, uint16_t, uint8_t, int32_t, uint8_t
 void MessageUnitStatsFor(uint32_t, UnitRecord*, UnitRecord*) {}
 void MessagePlaceUnit(int16_t, int16_t, UnitRecord*, uint8_t) {}
 void MessagePickUpUnit(UnitRecord*) {}
+void MessageCastThaumer(uint8_t, int16_t, int16_t) {}
 uint8_t gPlayerEmblems[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 bool ReadSaveGameInfo(const char*, SaveGameInfo*) { return false; }
 int32_t gPrestigeMod[4] = {};

@@ -27,3 +27,5 @@ void MessageUnitStatsFor(uint32_t toPlayerId, UnitRecord* unitA, UnitRecord* uni
 void MessagePlaceUnit(int16_t column, int16_t row, UnitRecord* unit, uint8_t fromMessage);
 // A unit taken off the map during deployment (PICKUP_UNIT).
 void MessagePickUpUnit(UnitRecord* unit);
+// A thaumer power cast at a hex (CAST THAUMER, not recorded); network games only.
+void MessageCastThaumer(uint8_t power, int16_t column, int16_t row);

@@ -4,6 +4,7 @@
 // next turn starts (71, 74, 75, 78).
 #include "foundation/dice.h"
 #include "rules/combatants.h"
+#include "rules/maneuvers.h"
 #include "rules/special_handlers.h"
 #include "rules/special_helpers.h"
 #include "rules/specials.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int16_t kCrackShotManeuver = 3;
 constexpr uint16_t kInvisibleFeedback = 78;
 
 // The removal at the effect's ending event, after the unit-table test.
@@ -33,8 +33,10 @@ bool ExpireAndRecalc(UnitRecord* keyMaster, uint16_t special, const char* failLo
 
 bool CrackShotEffect(uint8_t combatIx, UnitRecord* keyMaster, uint8_t, uint32_t flags) {
     if ((flags & END_TURN) && IsUnitTableRecord(keyMaster)) {
-        // The maneuver stands selected again for the owner's next use.
-        if (keyMaster->player < kMaxPlayers) gPlayerRecords[keyMaster->player].selectedManeuver = kCrackShotManeuver;
+        // The maneuver stands selected again for the owner's next use, its
+        // deposit taken again like any selection's (the deposit comes back
+        // when it is played), so that playing it again makes no glory.
+        SelectManeuverFor(keyMaster->player, MANEUVER_CRACK_SHOT);
         if (RemoveSpecial(keyMaster, SPECIAL_M_CRACK_SHOT)) RecalcUnitStats(keyMaster);
     }
     CombatantSlot* opponent = PairOpponent(combatIx, "ManeuverCrackShot was not passed a valid combatIx \n");

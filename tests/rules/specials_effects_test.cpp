@@ -151,6 +151,7 @@ TEST_F(EffectSpecialsTest, EachEffectEndsAtItsTurnBoundary) {
 TEST_F(EffectSpecialsTest, CrackShotLastsTheTurnAndIsSelectedAgain) {
     UnitRecord* shooter = MakeUnit(2, 0, kTrooper, {SPECIAL_M_CRACK_SHOT});
     gPlayerRecords[2].selectedManeuver = 0;
+    gPlayerRecords[2].glory = 80;  // the deposit the play gave back, and a little more
     for (int attack = 0; attack < 2; ++attack) {
         FillSlots(shooter, MakeUnit(1, 0, kTrooper));
         gCombatants[2].armour = 9;
@@ -161,7 +162,17 @@ TEST_F(EffectSpecialsTest, CrackShotLastsTheTurnAndIsSelectedAgain) {
     RunSpecials(END_TURN, 0, shooter, 255, 0);
     EXPECT_EQ(HasSpecial(shooter, SPECIAL_M_CRACK_SHOT), 0);
     EXPECT_EQ(gPlayerRecords[2].selectedManeuver, 3);
+    EXPECT_EQ(gPlayerRecords[2].glory, 5) << "selected again for its deposit of 75";
     EXPECT_EQ(gPlayerRecords[0].selectedManeuver, 0);
+
+    // Without the glory for the deposit it is not selected again.
+    ASSERT_TRUE(AddSpecial(shooter, SPECIAL_M_CRACK_SHOT));
+    gPlayerRecords[2].selectedManeuver = 0;
+    gPlayerRecords[2].glory = 74;
+    RunSpecials(END_TURN, 0, shooter, 255, 0);
+    EXPECT_EQ(HasSpecial(shooter, SPECIAL_M_CRACK_SHOT), 0);
+    EXPECT_EQ(gPlayerRecords[2].selectedManeuver, 0);
+    EXPECT_EQ(gPlayerRecords[2].glory, 74);
 }
 
 std::vector<std::string> gLog;

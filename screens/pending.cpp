@@ -78,12 +78,6 @@ void LeaveCareerScreen() { NotePendingCall(__func__); }
 void EnterInspectScreen() { NotePendingCall(__func__); }
 void DrawInspectScreen() { NotePendingCall(__func__); }
 void LeaveInspectScreen() { NotePendingCall(__func__); }
-void InitScenarioSelectScreen() { NotePendingCall(__func__); }
-void DrawScenarioListScreen() { NotePendingCall(__func__); }
-void DrawScenarioSelectScreen() { NotePendingCall(__func__); }
-void LeaveScenarioSelectScreen() { NotePendingCall(__func__); }
-void ScrollScenarioListUp() { NotePendingCall(__func__); }
-void ScrollScenarioListDown() { NotePendingCall(__func__); }
 void InitCampaignScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCampaignScreen() { NotePendingCall(__func__); }
 void LeaveCampaignSelect() { NotePendingCall(__func__); }

@@ -64,6 +64,15 @@ void FrontEndTest::Click(int x, int y, bool right) {
     Run();
 }
 
+void FrontEndTest::Drag(int x1, int y1, int x2, int y2) {
+    MoveTo(x1, y1);
+    plat::PostMessage(gMainWindow, WM_LBUTTONDOWN, 0, Point(x1, y1));
+    Run(2);
+    MoveTo(x2, y2);
+    plat::PostMessage(gMainWindow, WM_LBUTTONUP, 0, Point(x2, y2));
+    Run();
+}
+
 void FrontEndTest::Key(uint16_t vk) {
     plat::PostMessage(gMainWindow, WM_KEYDOWN, vk, 1);
     plat::PostMessage(gMainWindow, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));

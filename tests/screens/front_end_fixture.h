@@ -27,6 +27,8 @@ protected:
     // A left (or right) click: the pointer moves there, then press and release.
     void Click(int x, int y, bool right = false);
     void MoveTo(int x, int y);
+    // Press at one point, move with the button held, release at the other.
+    void Drag(int x1, int y1, int x2, int y2);
     // A press and release through the accelerator table.
     void Key(uint16_t vk);
     // Writes the page now shown.

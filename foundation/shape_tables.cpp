@@ -299,7 +299,7 @@ void LoadInterfaceShapes() {
         {"banners.s16", &gBannersShapes},   {"pedia.s16", &gPediaShapes},       {"gameopt.s16", &gGameOptShapes},
         {"barbase.s16", &gBarBaseShapes},   {"viewunit.s16", &gViewUnitShapes}, {"mapopen.s16", &gMapOpenShapes},
         {"kstbtns.s16", &gKstBtnsShapes},   {"thumbs.s16", &gThumbsShapes},     {"anim11.s16", &gMapAnimShapes[10]},
-        {"loadsave.s16", &gLoadSaveShapes}, {"psyicon.s16", &gPsyIconShapes},
+        {"loadsave.s16", &gLoadSaveShapes}, {"psyicon.s16", &gPsyIconShapes},   {"scrnart.s16", &gScreenArtShapes},
     };
     for (const InterfaceSet& set : sets) LoadShapeTable(set.file, set.table, 1);
     PreloadShapeTable(&gMouseShapes);

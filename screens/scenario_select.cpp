@@ -506,7 +506,6 @@ void MarkUsedUnitShapes(uint8_t used[kMaxShapeNames]) {
 }  // namespace
 
 void InitScenarioSelectScreen() {
-    LoadScreenArt();
     gNetworkGame = 0;
     SetButtonTable(Table());
     gPaneRect = InEditList() ? kEditPane : kSelectPane;

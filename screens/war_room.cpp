@@ -84,10 +84,7 @@ void WarRoomButtonLabel(int16_t button) {
 
 }  // namespace
 
-void LoadScreenArt() { LoadShapeTable("scrnart.s16", &gScreenArtShapes, 1); }
-
 void InitWarRoomScreen() {
-    LoadScreenArt();
     SetButtonTable(gWarRoomButtons);
     gScenarioEditing = 0;
     gCampaignGame = 0;

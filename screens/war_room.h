@@ -16,5 +16,3 @@ void WarRoomButton();
 // Clears the scenario, map, unit and object tables, the scenario texts and
 // the hex events for a new scenario.
 void ResetGameState();
-// Opens the screen pictures of the war room and the scenario screens.
-void LoadScreenArt();

@@ -41,6 +41,7 @@
 #include "screens/winner_screen.h"
 #include "tests/engine/display_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "world/scenario_list.h"
 #include "world/scenario_setup_screen.h"
 #include "world/unit_names.h"
 
@@ -267,8 +268,8 @@ struct EnterCase {
 void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
 const EnterCase kEnterFlagCases[] = {
-    {"ScenarioListSetsEditing", GAME_SCENARIO_LIST, {"InitScenarioSelectScreen"}, 1, -1},
-    {"ScenarioSelectClearsEditing", GAME_SCENARIO_SELECT, {"InitScenarioSelectScreen"}, 0, -1},
+    {"ScenarioListSetsEditing", GAME_SCENARIO_LIST, {}, 1, -1},
+    {"ScenarioSelectClearsEditing", GAME_SCENARIO_SELECT, {}, 0, -1},
     {"DeploymentLeavesRestart", GAME_DEPLOY_UNITS, {"InitDeployment"}, -1, 0},
     {"EditDeploySetsRestart", GAME_EDIT_DEPLOY, {"InitDeployment"}, -1, 1},
     {"PlacementSetsRestart", GAME_PLACE_UNITS, {"InitDeployment"}, -1, 1},
@@ -373,7 +374,7 @@ TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
         {GAME_POPUP_TEXT, GAME_CAREER, "DrawCareerScreen", false},
         {GAME_MESSAGE_BOX, GAME_OPTIONS, "DrawOptionsScreen", true},
         {GAME_NOTICE, GAME_CAREER, "DrawCareerScreen", true},
-        {GAME_TEXT_INPUT, GAME_SCENARIO_SELECT, "DrawScenarioSelectScreen", true},
+        {GAME_TEXT_INPUT, GAME_CAREER, "DrawCareerScreen", true},
         {GAME_FILE_OPTIONS, GAME_MAIN, "DrawMainScreen", true},
         // Over the file options, whose own row draws the battle screen, the
         // overlay keeps its table.
@@ -510,8 +511,6 @@ TEST_F(GameModes, UpAndDownScrollTheLists) {
         {GAME_SAVE, CMD_UP, {"ScrollSaveListUp"}},
         {GAME_LOAD, CMD_DOWN, {"ScrollSaveListDown"}},
         {GAME_EDITOR_SAVE, CMD_UP, {"ScrollSaveListUp"}},
-        {GAME_SCENARIO_LIST, CMD_DOWN, {"ScrollScenarioListDown"}},
-        {GAME_SCENARIO_SELECT, CMD_UP, {"ScrollScenarioListUp"}},
         {GAME_LOAD_MAP, CMD_UP, {"ScrollMapListUp"}},
         {GAME_LOAD_MAP, CMD_DOWN, {"ScrollMapListDown"}},
         {GAME_MANAGE, CMD_UP, {}},
@@ -524,6 +523,17 @@ TEST_F(GameModes, UpAndDownScrollTheLists) {
         HandleMenuCommand(c.command);
         EXPECT_EQ(Routines(), c.calls) << c.mode << " " << c.command;
     }
+    // The scenario lists move by ten entries.
+    gScenarioCount = 30;
+    gScenarioListTop = 10;
+    gGameMode = GAME_SCENARIO_LIST;
+    HandleMenuCommand(CMD_DOWN);
+    EXPECT_EQ(gScenarioListTop, 20);
+    gGameMode = GAME_SCENARIO_SELECT;
+    HandleMenuCommand(CMD_UP);
+    HandleMenuCommand(CMD_UP);
+    EXPECT_EQ(gScenarioListTop, 0);
+    gScenarioCount = 0;
 }
 
 // --- The accelerator table through the window procedure -------------------------
@@ -578,9 +588,6 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
         // In a mode with a window procedure of its own no command acts.
         {false, false, false, VK_ESCAPE, GAME_WAIT, {}},
         {false, false, false, VK_UP, GAME_TEXT_INPUT, {}},
-        // Alt+A rebuilds the scenario list in mode 17 only, and redraws.
-        {false, false, true, 'A', GAME_SCENARIO_SELECT, {"DrawScenarioSelectScreen"}},
-        {false, false, true, 'A', GAME_SCENARIO_LIST, {}},
     };
     gGameActive = 1;
     for (const Case& c : cases) {
@@ -592,6 +599,17 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
         Pump();
         EXPECT_EQ(Routines(), c.calls) << "key " << c.key << " in mode " << c.mode;
     }
+    // Alt+A rebuilds the scenario list (here from an empty folder) in mode 17 only.
+    for (const int32_t mode : {GAME_SCENARIO_LIST, GAME_SCENARIO_SELECT}) {
+        gGameMode = mode;
+        gScenarioCount = 7;
+        plat::headless::SetModifiers(false, false, true);
+        plat::headless::Press('A');
+        plat::headless::SetModifiers(false, false, false);
+        Pump();
+        EXPECT_EQ(gScenarioCount, mode == GAME_SCENARIO_SELECT ? 0 : 7) << mode;
+    }
+    gScenarioCount = 0;
 }
 
 TEST_F(Accelerators, CtrlQEndsTheProgramInOrder) {

@@ -290,16 +290,17 @@ void LoadInterfaceShapes() {
         ShapeTable* table;
     };
     const InterfaceSet sets[] = {
-        {"mouse.s16", &gMouseShapes},       {"yesno.s16", &gYesNoShapes},       {kThaumerFxFile, &gThaumerFxShapes},
-        {"hitfx.s16", &gHitFxShapes},       {"gemglow.s16", &gGemGlowShapes},   {"victory.s16", &gVictoryShapes},
-        {"splate.s16", &gSPlateShapes},     {"badges.s16", &gBadgesShapes},     {"hilite.s16", &gHiliteShapes},
-        {"fileopt.s16", &gFileOptShapes},   {"briefbtn.s16", &gBriefBtnShapes}, {"textblok.s16", &gTextBlokShapes},
-        {"start.s16", &gStartShapes},       {"bannerch.s16", &gBannerChShapes}, {"campaign.s16", &gCampaignShapes},
-        {"brief.s16", &gBriefShapes},       {"manage.s16", &gManageShapes},     {"stats.s16", &gStatsShapes},
-        {"banners.s16", &gBannersShapes},   {"pedia.s16", &gPediaShapes},       {"gameopt.s16", &gGameOptShapes},
-        {"barbase.s16", &gBarBaseShapes},   {"viewunit.s16", &gViewUnitShapes}, {"mapopen.s16", &gMapOpenShapes},
-        {"kstbtns.s16", &gKstBtnsShapes},   {"thumbs.s16", &gThumbsShapes},     {"anim11.s16", &gMapAnimShapes[10]},
-        {"loadsave.s16", &gLoadSaveShapes}, {"psyicon.s16", &gPsyIconShapes},   {"scrnart.s16", &gScreenArtShapes},
+        {"mouse.s16", &gMouseShapes},          {"yesno.s16", &gYesNoShapes},       {kThaumerFxFile, &gThaumerFxShapes},
+        {"hitfx.s16", &gHitFxShapes},          {"gemglow.s16", &gGemGlowShapes},   {"victory.s16", &gVictoryShapes},
+        {"splate.s16", &gSPlateShapes},        {"badges.s16", &gBadgesShapes},     {"hilite.s16", &gHiliteShapes},
+        {"fileopt.s16", &gFileOptShapes},      {"briefbtn.s16", &gBriefBtnShapes}, {"textblok.s16", &gTextBlokShapes},
+        {"start.s16", &gStartShapes},          {"bannerch.s16", &gBannerChShapes}, {"campaign.s16", &gCampaignShapes},
+        {"brief.s16", &gBriefShapes},          {"manage.s16", &gManageShapes},     {"stats.s16", &gStatsShapes},
+        {"banners.s16", &gBannersShapes},      {"pedia.s16", &gPediaShapes},       {"gameopt.s16", &gGameOptShapes},
+        {"barbase.s16", &gBarBaseShapes},      {"viewunit.s16", &gViewUnitShapes}, {"mapopen.s16", &gMapOpenShapes},
+        {"kstbtns.s16", &gKstBtnsShapes},      {"thumbs.s16", &gThumbsShapes},     {"anim11.s16", &gMapAnimShapes[10]},
+        {"loadsave.s16", &gLoadSaveShapes},    {"psyicon.s16", &gPsyIconShapes},   {"scrnart.s16", &gScreenArtShapes},
+        {kManeuverFxFile, &gManeuverFxShapes},
     };
     for (const InterfaceSet& set : sets) LoadShapeTable(set.file, set.table, 1);
     PreloadShapeTable(&gMouseShapes);

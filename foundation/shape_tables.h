@@ -44,6 +44,9 @@ extern ShapeTable gMapAnimShapes[kMapAnimTables];
 
 // The archive member that holds the thaumer power effects.
 constexpr const char* kThaumerFxFile = "thaumfx.s16";
+// The archive member that holds the maneuver effects: 12 frames for each of
+// maneuvers 1 to 11, from (maneuver - 1) x 12.
+constexpr const char* kManeuverFxFile = "manfx.s16";
 
 // Opens a set: lazily from the archive (lazy 1) or whole from a loose file
 // (lazy 0). A table that already has entries is left alone and gives 1.

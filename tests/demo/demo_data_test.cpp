@@ -122,16 +122,17 @@ TEST_F(DemoArchive, HoldsEveryInterfaceSetWithTheFramesTheScreensDraw) {
         {"gemglow.s16", 30},                         // 6 gems x 5 frames
         {"victory.s16", 1},  {"splate.s16", 24},     // 4 players x 6 frames
         {"badges.s16", 39},                          // button numbers 160..174 with pressed +12 and greyed +24
-        {"hilite.s16", 2},   {"fileopt.s16", 1},    {"briefbtn.s16", 106},  // loops 14..93, flashes 94..105
-        {"textblok.s16", 1}, {"start.s16", 1},      {"bannerch.s16", 1},   {"campaign.s16", 2},
-        {"brief.s16", 1},    {"manage.s16", 9},     // button numbers 4..12
-        {"stats.s16", 30},                          // button numbers 13..42
-        {"banners.s16", 88},                        // 64 + 8 x 3 banners
-        {"pedia.s16", 1},    {"gameopt.s16", 13},   // button numbers 135..147
-        {"barbase.s16", 3},                         // button numbers 149..151
-        {"viewunit.s16", 6},                        // button numbers 153..158
-        {"mapopen.s16", 6},  {"kstbtns.s16", 956},  // 239 buttons x 4 states
-        {"thumbs.s16", 24},  {"anim11.s16", 8},     {"loadsave.s16", 1},   {"psyicon.s16", 12},
+        {"hilite.s16", 2},   {"fileopt.s16", 1},     {"briefbtn.s16", 106},  // loops 14..93, flashes 94..105
+        {"textblok.s16", 1}, {"start.s16", 1},       {"bannerch.s16", 1},
+        {"campaign.s16", 2}, {"brief.s16", 1},       {"manage.s16", 9},  // button numbers 4..12
+        {"stats.s16", 30},                                               // button numbers 13..42
+        {"banners.s16", 88},                                             // 64 + 8 x 3 banners
+        {"pedia.s16", 1},    {"gameopt.s16", 13},                        // button numbers 135..147
+        {"barbase.s16", 3},                                              // button numbers 149..151
+        {"viewunit.s16", 6},                                             // button numbers 153..158
+        {"mapopen.s16", 6},  {"kstbtns.s16", 956},                       // 239 buttons x 4 states
+        {"thumbs.s16", 24},  {"anim11.s16", 8},      {"loadsave.s16", 1},
+        {"psyicon.s16", 12}, {kManeuverFxFile, 132},  // 11 maneuvers x 12 frames
     };
     for (const Case& c : cases) {
         ShapeTable* t = LoadAll(c.name);

@@ -317,6 +317,97 @@ void PaintThaumerFx(ShapeSet& set) {
     }
 }
 
+// Eleven maneuver effects of twelve frames (maneuvers 1 to 11), each drawn
+// in a box of 169 x 104 around the hex centre.
+void PaintManeuverFx(ShapeSet& set) {
+    static const int colours[12][3] = {{0, 0, 0},       {200, 160, 60},  {240, 240, 240}, {255, 60, 40},
+                                       {240, 240, 210}, {250, 210, 60},  {120, 200, 255}, {255, 190, 40},
+                                       {255, 120, 30},  {170, 170, 180}, {110, 220, 60},  {170, 90, 230}};
+    const int w = 169, h = 104;
+    const float cx = w / 2.0f, cy = h / 2.0f;
+    for (int maneuver = 1; maneuver <= 11; ++maneuver) {
+        const uint16_t c = Rgb(colours[maneuver][0], colours[maneuver][1], colours[maneuver][2]);
+        const uint16_t white = Rgb(255, 255, 230);
+        for (int f = 0; f < 12; ++f) {
+            Canvas cv(w, h);
+            const float t = (f + 1) / 12.0f;
+            switch (maneuver) {
+                case 1:  // a mine buried in the hex, its fuse glinting
+                    FillEllipse(cv, cx, cy + 10, 26, 10, Rgb(60, 50, 40));
+                    FillEllipse(cv, cx, cy + 6, 14, 8, Shade(c, -60));
+                    if (f % 3 != 2) Burst(cv, cx + 6, cy - 2, 6 + 3 * (f % 3), 6, f * 0.5f, c, white);
+                    break;
+                case 3: {  // cross hairs closing on the target
+                    const float r = 44 * (1.2f - t);
+                    RingEllipse(cv, cx, cy, r, r * 0.8f, 3, c);
+                    Line(cv, cx - r - 8, cy, cx - r * 0.3f, cy, 2, c);
+                    Line(cv, cx + r * 0.3f, cy, cx + r + 8, cy, 2, c);
+                    Line(cv, cx, cy - r * 0.8f - 6, cx, cy - r * 0.24f, 2, c);
+                    Line(cv, cx, cy + r * 0.24f, cx, cy + r * 0.8f + 6, 2, c);
+                    break;
+                }
+                case 4:  // dust of a squad running off the field
+                case 9:  // smoke rising from wrecked guns
+                    for (int k = 0; k < 6; ++k) {
+                        const float x = cx - 40 + k * 16 + (maneuver == 4 ? t * 30 : 0);
+                        const float y = cy + 12 - (maneuver == 9 ? t * 30 + k * 3 : k % 2 * 6);
+                        FillEllipse(cv, x, y, 8 + 10 * t, 6 + 6 * t, Mix(c, Rgb(90, 80, 70), k * 30));
+                    }
+                    if (maneuver == 9 && f < 6)
+                        Burst(cv, cx, cy + 8, 10 + f * 2, 7, f * 0.6f, Rgb(255, 200, 60), white);
+                    break;
+                case 6:  // sparks jumping over a stalled machine
+                    for (int k = 0; k < 5; ++k) {
+                        const float x0 = cx - 50 + static_cast<float>(Hash(k, f, 6) % 100);
+                        const float y0 = cy - 30 + static_cast<float>(Hash(f, k, 7) % 60);
+                        Line(cv, x0, y0, x0 + 14, y0 + 9, 4, c);
+                        Line(cv, x0 + 14, y0 + 9, x0 + 6, y0 + 20, 3, white);
+                    }
+                    break;
+                case 7:  // a golden aura rising around the squad
+                    for (int k = 0; k < 3; ++k) {
+                        const float r = 20 + 16 * k + 12 * t;
+                        RingEllipse(cv, cx, cy + 10 - 20 * t, r, r * 0.45f, 3, Mix(c, white, k * 60));
+                    }
+                    break;
+                case 8:  // shells bursting over the hexes
+                    for (int k = 0; k < 4; ++k) {
+                        const int start = k * 2;
+                        if (f < start) continue;
+                        const float age = static_cast<float>(f - start) / 6.0f;
+                        if (age > 1.2f) continue;
+                        const float x = cx - 48 + k * 32;
+                        const float y = cy - 10 + (k % 2) * 22;
+                        Burst(cv, x, y, 8 + 18 * age, 9, k + age, c, white);
+                    }
+                    break;
+                case 10:  // a green cloud spreading
+                    for (int k = 0; k < 7; ++k) {
+                        const float a = k * 0.9f + t;
+                        DitherEllipse(cv, cx + std::cos(a) * 30 * t, cy + std::sin(a) * 16 * t, 14 + 20 * t,
+                                      10 + 12 * t, Mix(c, Rgb(40, 90, 20), k * 20));
+                    }
+                    break;
+                case 11:  // a vortex drawing everything in
+                    for (int k = 0; k < 16; ++k) {
+                        const float a = k * 0.7f + f * 0.6f;
+                        const float r = 60 * (1.0f - k / 16.0f);
+                        FillEllipse(cv, cx + std::cos(a) * r, cy + std::sin(a) * r * 0.55f, 4, 3,
+                                    Mix(c, white, k * 12));
+                    }
+                    RingEllipse(cv, cx, cy, 16 + 8 * t, 9 + 4 * t, 3, c);
+                    break;
+                default: {  // 2 and 5, which play nowhere: a banner's glow
+                    const float r = 30 + 20 * t;
+                    RingEllipse(cv, cx, cy, r, r * 0.6f, 3, c);
+                    break;
+                }
+            }
+            set.AddWhole(cv);
+        }
+    }
+}
+
 // Eleven hit effects of eight frames, placed like the unit picture they hit.
 void PaintHitFx(ShapeSet& set) {
     for (int effect = 0; effect < 11; ++effect)
@@ -890,7 +981,7 @@ const std::vector<SetDef>& InterfaceSets() {
         {"banners.s16", PaintBanners},     {"pedia.s16", PaintPedia},           {"gameopt.s16", PaintGameOptions},
         {"barbase.s16", PaintBarBase},     {"viewunit.s16", PaintViewUnit},     {"mapopen.s16", PaintMapOpen},
         {"kstbtns.s16", PaintButtonSet},   {"thumbs.s16", PaintThumbs},         {"anim11.s16", PaintAnim11},
-        {"loadsave.s16", PaintLoadSave},   {"psyicon.s16", PaintPsyIcons},
+        {"loadsave.s16", PaintLoadSave},   {"psyicon.s16", PaintPsyIcons},      {kManeuverFxFile, PaintManeuverFx},
     };
     return sets;
 }

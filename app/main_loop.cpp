@@ -272,7 +272,7 @@ LRESULT DefaultScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 SetHoverButton(-1);
                 DrawButton(shown);
                 if (IsBattleMapMode(gGameMode)) {
-                    if (gHoverHexCol != -1) RedrawHex(gHoverHexCol, gHoverHexRow, 1, 0);
+                    if (gHoverHexCol != -1) RedrawHex(gHoverHexCol, gHoverHexRow, 1, nullptr);
                     SetCursorShape(0);
                     gHoverHexCol = -1;
                     ClearMainPanel();

@@ -20,6 +20,7 @@ char gPlayerName[260] = "Kestra Player";
 void PollSessionList() {}
 void NewReplay() {}
 MultiPlayerEntry gMultiPlayerTable[4];
+void MessageMoveUnit(int32_t, int32_t, int16_t, int16_t) {}
 void MessageRestUnit(int32_t, int32_t) {}
 void MessageSetActiveUnit(int32_t, int32_t, uint8_t, uint8_t) {}
 void MessageAbortMove(int32_t, int32_t) {}

@@ -7,6 +7,8 @@
 
 struct UnitRecord;
 
+// A unit's move to a hex (MOVE_UNIT).
+void MessageMoveUnit(int32_t player, int32_t unitIx, int16_t column, int16_t row);
 void MessageRestUnit(int32_t player, int32_t unitIx);
 void MessageSetActiveUnit(int32_t player, int32_t unitIx, uint8_t scroll, uint8_t redraw);
 // Carries gUndo.

@@ -10,6 +10,8 @@ extern uint16_t gPanelFlags;  // bit 1: the chat panel is open
 void DoMainScreenButton();
 void ClearMainPanel();
 void DrawMainPanel();
+// Draws the bottom panel when it is flagged, else only the current buttons.
+uint8_t RedrawPanelIfFlagged();
 // Enables the battle screen's buttons from the game state.
 void SetMainScreenButtons();
 // Forgets the hovered hex and recomputes the map cursor.

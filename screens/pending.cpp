@@ -16,7 +16,6 @@
 #include "screens/scenario_select.h"
 #include "screens/campaign_screen.h"
 #include "screens/map_chooser.h"
-#include "screens/level_screen.h"
 #include "screens/encyclopedia.h"
 #include "screens/war_room.h"
 #include "screens/briefing.h"
@@ -45,6 +44,7 @@ static const bool gMainButtonsEnded = (gMainButtons[29].flags = BTN_END, true);
 void DoMainScreenButton() { NotePendingCall(__func__); }
 void ClearMainPanel() {}
 void DrawMainPanel() {}
+uint8_t RedrawPanelIfFlagged() { return 1; }
 void DrawFileOptScreen() { NotePendingCall(__func__); }
 void SetMainScreenButtons() {}
 void ResetMapCursor() {}
@@ -90,9 +90,6 @@ void EnterManageScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawManageScreen() { NotePendingCall(__func__); }
 void ManageEscape() { NotePendingCall(__func__); }
 void EndDeployment() { NotePendingCall(__func__); }
-void EnterLevelScreen() { NotePendingCall(__func__); }
-void DrawLevelScreen() { NotePendingCall(__func__); }
-void LeaveLevelScreen() { NotePendingCall(__func__); }
 void DrawEncyclopediaScreen() { NotePendingCall(__func__); }
 void InitBriefingScreen() { NotePendingCall(__func__); }
 void DrawBriefingScreen() { NotePendingCall(__func__); }

@@ -1,6 +1,7 @@
 #include "world/move_grid.h"
 
 #include "rules/specials.h"
+#include "screens/level_screen.h"
 #include "foundation/settings.h"
 #include "world/equipment.h"
 #include "world/map_file.h"
@@ -104,6 +105,9 @@ bool InitMoveGrid(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
             bool ring = column == 0 || row == 0 || column == columns - 1 || row == rows - 1;
             bool closed = ring || TerrainCost(column, row, moverMode) == -1;
             gMoveGrid[row][column].reach = closed ? REACH_BLOCKED : REACH_NOT_ENTERED;
+            if (!closed && moverMode != MOVE_FLYING && IsHexInEnemyRange(unit, column, row)) {
+                gMoveGrid[row][column].reach |= REACH_ENEMY_RANGE;
+            }
         }
     }
     const bool result = (unit->flags & UF_MAY_MOVE) != 0;

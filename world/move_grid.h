@@ -27,6 +27,7 @@ static_assert(sizeof(MoveCell) == 6, "MoveCell is 6 bytes");
 // Flag bits of MoveCell.reach (values of the whole word).
 enum ReachFlag : uint16_t {
     REACH_NOT_ENTERED = 0x0100,   // passable, not yet entered by the search
+    REACH_ENEMY_RANGE = 0x0200,   // within an enemy's reach (a ground mover only; the hover reads it)
     REACH_NEAR_HIDDEN = 0x0400,   // within one hex of an unspotted enemy (its own hex included)
     REACH_HIDDEN_ENEMY = 0x1000,  // an unspotted enemy stands here
     REACH_FRIEND = 0x2000,        // a friendly unit stands here: crossed, never a destination

@@ -18,10 +18,6 @@ HexObjectNode* gHexRowObjects[40];
 
 namespace {
 
-// The map surfaces the save-under boxes stay inside.
-constexpr int32_t kMapSurfaceWidth = 2560;
-constexpr int32_t kMapSurfaceHeight = 2400;
-
 void Unlink(int16_t row, HexObjectNode* node) {
     if (node->prev != nullptr)
         node->prev->next = node->next;
@@ -74,6 +70,8 @@ void FreeObject(int16_t objectIx) {
         object.bgSurface = nullptr;
     }
     object.flags &= ~static_cast<uint32_t>(OBJ_IN_USE);
+    // The idle-animation list points at the object's row node, freed below.
+    if (object.flags & OBJ_FIDGETING) StopFidget(objectIx);
     if (object.kind == kUnitObject) {
         if (object.flags & OBJ_MOVING) {
             if (object.flags & OBJ_FIDGETING) StopFidget(objectIx);
@@ -191,6 +189,7 @@ bool RemoveObjectFromHex(int32_t x, int32_t y, int16_t objectIx) {
 }
 
 void ClearHexObjectLists() {
+    StopAllFidgets();
     for (int row = 0; row < kMapRows; ++row) {
         HexObjectNode* node = gHexRowObjects[row];
         while (node != nullptr) {

@@ -40,14 +40,18 @@ struct ObjectRecord {
 
 // ObjectRecord.flags
 enum ObjectFlag : uint32_t {
-    OBJ_REDRAW = 0x1,       // must be redrawn
-    OBJ_MOVING = 0x2,       // in gMovingObjects and out of its row list
-    OBJ_BG_SAVED = 0x4,     // its background is saved
-    OBJ_MARKED = 0x10,      // marked (MarkHexUnitObject)
-    OBJ_IN_USE = 0x20,      // slot in use
-    OBJ_VISIBLE = 0x40,     // visible to the local player
-    OBJ_SHOWN = 0x200,      // counted as shown; does not pull the view along
-    OBJ_FIDGETING = 0x800,  // playing an idle animation
+    OBJ_REDRAW = 0x1,           // must be redrawn (drawn in the map picture)
+    OBJ_MOVING = 0x2,           // in gMovingObjects and out of its row list
+    OBJ_BG_SAVED = 0x4,         // its background is saved
+    OBJ_LOSING = 0x8,           // playing the loss animation
+    OBJ_MARKED = 0x10,          // marked (MarkHexUnitObject); hidden
+    OBJ_IN_USE = 0x20,          // slot in use
+    OBJ_VISIBLE = 0x40,         // visible to the local player; shown during an animation
+    OBJ_NEVER_SCROLLED = 0x80,  // the view never scrolls to it
+    OBJ_FIRING = 0x100,         // playing the fire animation
+    OBJ_SHOWN = 0x200,          // counted as shown; does not pull the view along
+    OBJ_TRANSLUCENT = 0x400,    // drawn translucent
+    OBJ_FIDGETING = 0x800,      // playing an idle animation
 };
 
 // ObjectRecord.kind

@@ -307,8 +307,8 @@ TEST_F(GameModes, SetGameModeSwitchesAndRedrawsOnRequest) {
     EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "DrawInspectScreen"}));
 
     gCalls.clear();
-    SetGameMode(GAME_LEVEL, 0);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"EnterLevelScreen"}) << "no redraw asked";
+    SetGameMode(GAME_WINNER, 0);
+    EXPECT_EQ(Routines(), std::vector<std::string>{"InitWinnerScreen"}) << "no redraw asked";
     EXPECT_EQ(gFullUpdate, 1);
     EXPECT_EQ(gPrevGameMode, GAME_INSPECT);
 }
@@ -326,15 +326,15 @@ TEST_F(GameModes, SetGameModeWithTheCurrentModeDoesNothing) {
 }
 
 TEST_F(GameModes, TwoReturnsToThePreviousModeComeBack) {
-    gGameMode = GAME_LEVEL;
+    gGameMode = GAME_WINNER;
     gPrevGameMode = GAME_INSPECT;
     ReturnToPreviousGameMode();
     EXPECT_EQ(gGameMode, GAME_INSPECT);
-    EXPECT_EQ(gPrevGameMode, GAME_LEVEL);
+    EXPECT_EQ(gPrevGameMode, GAME_WINNER);
     ReturnToPreviousGameMode();
-    EXPECT_EQ(gGameMode, GAME_LEVEL);
+    EXPECT_EQ(gGameMode, GAME_WINNER);
     EXPECT_EQ(gPrevGameMode, GAME_INSPECT);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "EnterLevelScreen"}));
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "InitWinnerScreen"}));
 }
 
 // --- The full redraw under the overlays -----------------------------------------

@@ -39,6 +39,7 @@ void GridTest::SetUp() {
     gAmbushPending = 0;
     gNewlySpotted = 0;
     for (int16_t& slot : gMovingObjects) slot = -1;
+    for (uint8_t track = 0; track < kMovementTracks; ++track) ClearTrack(track);
     gNumEquipment = 10;
     gActivePlayer = -1;
     gActiveUnit = -1;

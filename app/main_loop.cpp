@@ -349,6 +349,15 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void RunComputerTurnStep() {
+    if (gActivePlayer < 0 || gActivePlayer >= kMaxPlayers || !gPlayers[gActivePlayer].computer ||
+        gGameMode != GAME_MAIN) {
+        return;
+    }
+    RunAiTurn(gActivePlayer);
+    if (gVictoryResult == -1 && EndPlayerTurn(0) == -1) StartGameTurn(1, 0);
+}
+
 bool MainLoopPass(int* exitCode) {
     if (gClockTimeOut) {
         gClockTimeOut = 0;
@@ -357,11 +366,7 @@ bool MainLoopPass(int* exitCode) {
         DoMainScreenButton();
     }
     if (gGameMode != GAME_SMACKER_MOVIE) KeepLoopSfxPlaying();
-    if (gActivePlayer >= 0 && gActivePlayer < kMaxPlayers && gPlayers[gActivePlayer].computer &&
-        gGameMode == GAME_MAIN) {
-        RunAiTurn(gActivePlayer);
-        if (gVictoryResult == -1 && EndPlayerTurn(0) == -1) StartGameTurn(1, 0);
-    }
+    RunComputerTurnStep();
     gNow = plat::timeGetTime();
     StartRandomFidget();
     if (gTankIsMoving) {

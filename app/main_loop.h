@@ -20,6 +20,11 @@ extern HBITMAP gScreenBitmap;     // the screen copy shown while a dialog covers
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefaultScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The computer player's step of a main-loop pass: when a computer player is
+// to move on the battle map it plays its whole turn, which then ends (and
+// the next game turn begins once every player has played) unless the battle
+// was decided.
+void RunComputerTurnStep();
 // One pass of the main loop (steps 1 to 11); false once the quit message came.
 bool MainLoopPass(int* exitCode);
 void SaveScreenBitmap();

@@ -1,5 +1,5 @@
 // Operations of the battle rules that later work builds; each does nothing
 // until its real definition replaces it here.
-#include "rules/ai_turn.h"
+#include "rules/ai_powers.h"
 
-void RunAiTurn(int16_t) {}
+void UseThaumerPowers(int32_t) {}

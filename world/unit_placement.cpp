@@ -24,6 +24,8 @@
 
 AutoPlacedUnits gAutoPlaced[4];
 
+void ResetUnitPlacementGlobals() { std::memset(gAutoPlaced, 0, sizeof gAutoPlaced); }
+
 namespace {
 
 constexpr uint16_t kFallbackEquipIx = 37;
@@ -134,7 +136,9 @@ void CleanupUnitsAfterScenario(uint8_t keepHumans) {
 
 bool ClearPlayerUnits(int32_t player) {
     if (gEquipInUse == nullptr) {
-        gEquipInUse = static_cast<uint8_t*>(MEM_CALLOC(std::max<uint32_t>(gNumEquipment, 1), 1));
+        // Room for every record: another equipment file may be loaded before
+        // FreeUnusedUnitShapes gives the table back.
+        gEquipInUse = static_cast<uint8_t*>(MEM_CALLOC(kMaxEquipment, 1));
         if (gEquipInUse == nullptr) return false;
     }
     if (!IsPlayerIndex(player)) return true;
@@ -143,7 +147,7 @@ bool ClearPlayerUnits(int32_t player) {
         unit.status = UNIT_FREE;
         FreeObject(unit.objectIx);
         unit.objectIx = -1;
-        if (unit.equipIx < gNumEquipment) gEquipInUse[unit.equipIx] = 1;
+        if (unit.equipIx < kMaxEquipment) gEquipInUse[unit.equipIx] = 1;
     }
     return true;
 }

@@ -132,12 +132,17 @@ extern int16_t gActivePlayer;  // player whose turn it is, -1 none
 extern int16_t gActiveUnit;    // selected unit of that player, -1 none
 
 extern uint16_t gPlayerPrestige[kMaxPlayers];  // glory each player has to spend
-// One byte per equipment record (gNumEquipment): 1 when a unit that
-// ClearPlayerUnits removed used it. Null until the first ClearPlayerUnits.
+// One byte per equipment record (room for all 100, whatever gNumEquipment
+// holds when it is made): 1 when a unit that ClearPlayerUnits removed used
+// it. Null until the first ClearPlayerUnits.
 extern uint8_t* gEquipInUse;
 extern int16_t gUnitUpkeepFactor[2];  // upkeep per glory cost, by the auxiliary flag: 10 and 10
 extern uint8_t gUpgradeOptions[7];
 constexpr uint16_t kPrestigeCeiling = 60000;
+
+// Puts the unit table and its companions back as the program starts them
+// (tests run one after another in one process).
+void ResetUnitGlobals();
 
 // The record at (player, unitIx); null when player (as an unsigned byte) is 4
 // or more or unitIx is outside 0..169. The status is not looked at.

@@ -183,6 +183,19 @@ TEST_F(UnitPlacementTest, ClearedPlayersMarkTheirEquipment) {
     FreeUnusedUnitShapes();
 }
 
+TEST_F(UnitPlacementTest, EquipmentMarksHoldEveryRecordWhateverTheCountWasWhenMade) {
+    // The marks are made while a small equipment file is loaded; a larger one
+    // comes before the next player is cleared.
+    gNumEquipment = 3;
+    ASSERT_TRUE(ClearPlayerUnits(0));
+    gNumEquipment = kMaxEquipment;
+    MakeEquip(99, CLASS_TACTICAL, MOVE_OPEN, 9);
+    AddUnit(1, 0, 99, 8, 5);
+    ASSERT_TRUE(ClearPlayerUnits(1));
+    EXPECT_EQ(gEquipInUse[99], 1);
+    FreeUnusedUnitShapes();
+}
+
 TEST_F(UnitPlacementTest, AddUnitToMapKeepsAnExistingObject) {
     UnitRecord* unit = AddUnit(0, 4, kFoot, 3, 5);
     unit->objectIx = AllocObject(2, 2);

@@ -145,6 +145,10 @@ namespace {
 DebugLogSink sLogSink = nullptr;
 }  // namespace
 
+void ResetDebugGlobals() {
+    while (gScreenMessageCount > 0) DropOldestMessage();
+}
+
 void SetDebugLogSink(DebugLogSink sink) { sLogSink = sink; }
 
 void DebugLog(int32_t channel, const char* format, ...) {

@@ -20,6 +20,9 @@ struct ScreenMessage {
 };
 extern int8_t gScreenMessageCount;
 extern ScreenMessage gScreenMessages[kScreenMessageCapacity];
+// Puts the on-screen message list (freed) back as the program starts it (tests run one after
+// another in one process).
+void ResetDebugGlobals();
 
 // DebugLog channels. Channel 0 carries errors only: a refusal with its
 // reason, a load or a call that failed though the program goes on. Every

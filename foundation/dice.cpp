@@ -22,6 +22,12 @@ uint32_t Step(uint32_t* state) {
 
 }  // namespace
 
+void ResetDiceGlobals() {
+    gRandomSeed = 0;
+    sDiceState = 1;
+    sSecondState = 1;
+}
+
 int32_t RollDice(int32_t count, int32_t sides, int32_t line, const char* file) {
     int32_t sum = 0;
     for (int32_t i = 0; i < count; ++i) {

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 extern int32_t gRandomSeed;  // the last seed given to SetRandomSeed
+// Puts the seed and both generators back as the program starts them (tests run one after
+// another in one process).
+void ResetDiceGlobals();
 
 // Sum of `count` dice of `sides` sides; a die of fewer than one side counts 1
 // without a draw. `line` and `file` name the caller for the log.

@@ -30,6 +30,17 @@ char gCdDriveLetter = 'C';
 char gShapeNames[kMaxShapeNames][11];
 int16_t gShapeNameCount = 0;
 
+void ResetPathGlobals() {
+    for (char* folder :
+         {gProgramDir, gSaveDir, gUserScenarioDir, gScenarioDir, gMp3Dir, gWavDir, gMovieDir, gArmyDir, gMapDir}) {
+        std::memset(folder, 0, kPathMax);
+    }
+    for (char*& folder : gSaveKindDirs) folder = nullptr;
+    gCdDriveLetter = 'C';
+    std::memset(gShapeNames, 0, sizeof gShapeNames);
+    gShapeNameCount = 0;
+}
+
 namespace {
 
 constexpr const char* kUnitIconNameFile = "demounit.txt";

@@ -91,6 +91,9 @@ void FreeFileList(DirFileEntry* entries, int32_t count);
 constexpr int kMaxShapeNames = 400;
 extern char gShapeNames[kMaxShapeNames][11];
 extern int16_t gShapeNameCount;
+// Puts the folders and the unit icon names back as the program starts them (tests run one after
+// another in one process).
+void ResetPathGlobals();
 
 uint8_t LoadUnitIconNames();
 // 1 and the name's position when found; 0 and its insertion position when not.

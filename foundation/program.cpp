@@ -1,5 +1,8 @@
 #include "foundation/program.h"
 
+#include <cstdlib>
+#include <cstring>
+
 std::atomic<uint8_t> gGameActive{0};
 uint32_t gNow = 0;
 uint8_t gScreenDirty = 1;
@@ -30,3 +33,28 @@ HACCEL gAccelerators = nullptr;
 HINSTANCE gInstance = nullptr;
 HWND gMainWindow = nullptr;
 uint8_t gStartupFlags[30];
+
+void ResetProgramGlobals() {
+    gGameActive = 0;
+    gNow = 0;
+    gScreenDirty = 1;
+    gPanelDirty = 2;
+    gPageViewX[0] = gPageViewX[1] = -1;
+    gPageViewY[0] = gPageViewY[1] = -1;
+    gScrollStep = 16;
+    gStrategicMap = 0;
+    gLeftButtonDown = 0;
+    gRightButtonDown = 0;
+    gHoverHexCol = -1;
+    gHoverHexRow = -1;
+    gShiftDown = 0;
+    gMainScreenTime = gCreditsTime = gBriefingTime = gPathScreenTime = 0;
+    gEncyclopediaTime = gManageScreenTime = gCampaignScreenTime = gPlayerNameTime = 0;
+    std::memset(gSaveHeader, 0, sizeof gSaveHeader);
+    std::free(gVersionText);
+    gVersionText = nullptr;
+    gAccelerators = nullptr;
+    gInstance = nullptr;
+    gMainWindow = nullptr;
+    std::memset(gStartupFlags, 0, sizeof gStartupFlags);
+}

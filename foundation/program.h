@@ -36,6 +36,9 @@ extern HINSTANCE gInstance;
 extern HWND gMainWindow;
 // Start-up flags of which only the encyclopedia's "text loaded" mark is used.
 extern uint8_t gStartupFlags[30];
+// Puts these globals (the version text freed; the window is not destroyed) back as the program starts them (tests run
+// one after another in one process).
+void ResetProgramGlobals();
 constexpr int kEncyclopediaLoadedFlag = 0;
 
 uint8_t IsRedrawDue();

@@ -17,6 +17,14 @@ char gScenarioDescription[kScenarioDescriptionSize];
 char* gTitledTextTitle = nullptr;
 char* gTitledTextBody = nullptr;
 
+void ResetScenarioTextGlobals() {
+    std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
+    MemFree(gTitledTextTitle);
+    MemFree(gTitledTextBody);
+    gTitledTextTitle = nullptr;
+    gTitledTextBody = nullptr;
+}
+
 namespace {
 
 constexpr size_t kEntryCap = 255;

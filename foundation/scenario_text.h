@@ -19,6 +19,9 @@ extern char gScenarioDescription[kScenarioDescriptionSize];
 // them over (they are MemAlloc'd), null when absent.
 extern char* gTitledTextTitle;
 extern char* gTitledTextBody;
+// Puts the description and the titled text (freed) back as the program starts them (tests run one after
+// another in one process).
+void ResetScenarioTextGlobals();
 
 // Writes into `out` (kPathMax bytes) the name of one of a scenario's text
 // files: the path with the language's text extension, a two-character "_x"

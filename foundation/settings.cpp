@@ -23,6 +23,8 @@ uint8_t& gCombatAnimations = gSettings.combatAnimations;
 uint8_t& gMapAnimations = gSettings.mapAnimations;
 uint8_t& gGloryScale = gSettings.gloryScale;
 
+void ResetSettingsGlobals() { gSettings = SettingsRecord{}; }
+
 namespace {
 
 constexpr const char* kSettingsFile = "kst.int";

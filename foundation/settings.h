@@ -33,6 +33,9 @@ extern uint8_t& gFidgetsOn;
 extern uint8_t& gCombatAnimations;
 extern uint8_t& gMapAnimations;
 extern uint8_t& gGloryScale;
+// Puts the settings record (all zero: the defaults come with LoadSettingsFile) back as the program starts it (tests run
+// one after another in one process).
+void ResetSettingsGlobals();
 
 // 1 when the whole file was read; 0 when it is missing or a read failed (the
 // defaults and what was read before stay).

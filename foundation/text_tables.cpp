@@ -313,3 +313,11 @@ void FreeAllText() {
     ReleaseSlots(gStrategyNames, 12);
     ReleaseSlots(gStrategyDescriptions, 12);
 }
+
+void ResetTextGlobals() {
+    FreeAllText();
+    ReleaseSlot(&gVictoryInfoText);
+    gLanguage = 9;
+    gEquipNameCount = 0;
+    gTipCount = 0;
+}

@@ -44,3 +44,6 @@ int16_t AllocGlobalTextEntry(int32_t section, int16_t size);
 void FreeGlobalTextEntry(int32_t section, int32_t slot);
 int16_t CountGlobalTextEntries(int32_t section);
 void FreeAllText();
+// Puts every text table (freed) and the language back as the program starts them (tests run one after
+// another in one process).
+void ResetTextGlobals();

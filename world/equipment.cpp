@@ -28,6 +28,20 @@ char gCountryNames[17][20] = {
     "Iskeron", "Valdmoor", "Sardene",  "Kethra",  "Umbrevel", "Lorrain", "Marrowin", "Outlands",
 };
 int16_t gCountryCount = 16;
+
+void ResetEquipmentGlobals() {
+    std::memset(gEquipment, 0, sizeof gEquipment);
+    gNumEquipment = 0;
+    std::memset(gEquipFileName, 0, sizeof gEquipFileName);
+    gEquipChanged = 0;
+    gNumDialog = 0;
+    std::memset(gDialogEquipIx, 0, sizeof gDialogEquipIx);
+    gEquipAllCountries = 1;
+    gEquipCountryFilter = 0;
+    gEquipAllClasses = 1;
+    gEquipClassFilter = 0;
+    gCountryCount = 16;
+}
 char gClassNames[9][20] = {
     "All", "Aerial", "Assault", "Devastator", "War Machine", "Tactical", "Scout", "Artillery", "Thaumer",
 };

@@ -108,6 +108,9 @@ extern int16_t gEquipAllCountries, gEquipCountryFilter;
 extern int16_t gEquipAllClasses, gEquipClassFilter;
 extern char gCountryNames[17][20];
 extern int16_t gCountryCount;
+// Puts the equipment table and the choice state back as the program starts them (tests run one after
+// another in one process).
+void ResetEquipmentGlobals();
 extern char gClassNames[9][20];
 
 // Loads the records and their names; false when the file cannot be opened or

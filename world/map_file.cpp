@@ -16,6 +16,8 @@
 
 MapRecord gGameMap;
 
+void ResetMapGlobals() { std::memset(&gGameMap, 0, sizeof gGameMap); }
+
 // Only picture 11's animation set is given a file, so only its decorations
 // are listed; every other picture shows none.
 const DecorationPos kMapDecorations[kDecoratedPictures][kDecorationSlots] = {

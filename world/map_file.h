@@ -66,6 +66,9 @@ static_assert(offsetof(MapRecord, reservedRecords) == 12611);
 static_assert(offsetof(MapRecord, reserved14511) == 14511);
 
 extern MapRecord gGameMap;
+// Puts the map record back as the program starts it (tests run one after
+// another in one process).
+void ResetMapGlobals();
 
 // Decorations: per map picture 1..24, three positions on the map surface
 // (x -1: no decoration in that slot); slot i shows frames 8i..8i+7 of the

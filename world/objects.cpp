@@ -12,9 +12,18 @@
 #include "world/units.h"
 
 #include <algorithm>
+#include <cstring>
 
 ObjectRecord gObject[kMaxObjects];
 HexObjectNode* gHexRowObjects[40];
+
+void ResetObjectGlobals() {
+    ClearHexObjectLists();
+    for (int16_t i = 0; i < kMaxObjects; ++i) {
+        if ((gObject[i].flags & OBJ_IN_USE) || gObject[i].bgSurface != nullptr) FreeObject(i);
+    }
+    std::memset(gObject, 0, sizeof gObject);
+}
 
 namespace {
 

@@ -72,6 +72,9 @@ struct HexObjectNode {
 // Per map row, the nodes of the objects standing on it in ascending column
 // order, at most one per hex: the drawing order and the hex -> object answer.
 extern HexObjectNode* gHexRowObjects[40];
+// Puts the objects (their surfaces released) and the row lists (freed) back as the program starts them (tests run one
+// after another in one process).
+void ResetObjectGlobals();
 
 // True for an index of gObject.
 inline bool IsObjectIndex(int32_t objectIx) { return objectIx >= 0 && objectIx < kMaxObjects; }

@@ -21,6 +21,11 @@
 ScenarioHeader gScenario;
 HexEventRecord gHexEvents[kMaxHexEvents];
 
+void ResetScenarioGlobals() {
+    std::memset(&gScenario, 0, sizeof gScenario);
+    std::memset(gHexEvents, 0, sizeof gHexEvents);
+}
+
 namespace {
 
 constexpr int kSpecialCount = 79;  // rows of the special-ability table

@@ -163,6 +163,9 @@ static_assert(kHexEventTableSize == 1050);
 
 extern ScenarioHeader gScenario;
 extern HexEventRecord gHexEvents[kMaxHexEvents];
+// Puts the scenario header and its events back as the program starts them (tests run one after
+// another in one process).
+void ResetScenarioGlobals();
 
 // Checks of what a file or a peer hands in, before it is used: player sides
 // 0..3, unit counts 0..170, every cell's event index below 50, label below

@@ -23,6 +23,12 @@
 FileListRecord gFileList[kFileListSize];
 int16_t gScenarioCount = 0;
 
+void ResetScenarioListGlobals() {
+    FreeScenarioList();
+    std::memset(gFileList, 0, sizeof gFileList);
+    gScenarioCount = 0;
+}
+
 namespace {
 
 constexpr size_t kTitleSize = 256;

@@ -30,6 +30,9 @@ struct FileListRecord {
 
 extern FileListRecord gFileList[kFileListSize];  // shared with the map list of the editors
 extern int16_t gScenarioCount;                   // entries in use
+// Puts the list (its strings freed) back as the program starts it (tests run one after
+// another in one process).
+void ResetScenarioListGlobals();
 
 // Rebuilds the list: `players` 0 lists every scenario, 1..4 only those for
 // exactly that many players that are not hidden. Stops at 200 entries.

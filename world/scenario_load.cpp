@@ -34,6 +34,8 @@
 
 uint8_t gScenarioLoaded = 0;
 
+void ResetScenarioLoadGlobals() { gScenarioLoaded = 0; }
+
 namespace {
 
 constexpr size_t kUnitRecordSize = sizeof(UnitRecord);

@@ -10,6 +10,9 @@
 
 // Raised by every successful load; the scenario properties dialog clears it.
 extern uint8_t gScenarioLoaded;
+// Puts the loaded flag back as the program starts it (tests run one after
+// another in one process).
+void ResetScenarioLoadGlobals();
 
 // `path` is a full path. `core`: the battle continues a campaign (human
 // players keep their army, their scenario units become core units);

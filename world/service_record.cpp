@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 PlayerStatsRecord gPlayerRecords[4];
+
+void ResetServiceRecordGlobals() { std::memset(gPlayerRecords, 0, sizeof gPlayerRecords); }
 
 int16_t AddGlory(int16_t glory, int32_t amount) {
     const int64_t sum = int64_t{glory} + amount;

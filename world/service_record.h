@@ -35,6 +35,9 @@ static_assert(offsetof(PlayerStatsRecord, selectedManeuver) == 188);
 static_assert(offsetof(PlayerStatsRecord, glory) == 190);
 
 extern PlayerStatsRecord gPlayerRecords[4];
+// Puts the players' records back as the program starts them (tests run one after
+// another in one process).
+void ResetServiceRecordGlobals();
 
 // A 16-bit glory figure (a player's glory tally, the glory a side spent)
 // plus a signed amount, held at -32768 or 32767 instead of wrapping. Every

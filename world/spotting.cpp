@@ -14,6 +14,8 @@
 
 uint8_t gSpotGrid[kMapRows][kMapColumns][4];
 
+void ResetSpottingGlobals() { std::memset(gSpotGrid, 0, sizeof gSpotGrid); }
+
 namespace {
 
 int32_t MapColumns() { return std::min<int32_t>(gGameMap.max.x, kMapColumns); }

@@ -15,6 +15,9 @@ struct UnitRecord;
 // adjacent hex, more from units whose specials raise their spotting strength.
 // Saved whole with the game.
 extern uint8_t gSpotGrid[kMapRows][kMapColumns][4];
+// Puts the spotting grid back as the program starts it (tests run one after
+// another in one process).
+void ResetSpottingGlobals();
 
 // The four side bytes of the hex; those of hex (0, 0) off the arrays.
 uint8_t* GetSpotCell(int16_t x, int16_t y);

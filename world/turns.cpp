@@ -50,6 +50,24 @@ uint8_t gChecksumValid = 0;
 uint8_t gResyncPlayer = 0;
 uint8_t gResyncPeer = 0;
 
+void ResetTurnGlobals() {
+    std::memset(gPlayers, 0, sizeof gPlayers);
+    gWhichPlayerAmI = 0;
+    gViewSide = 4;
+    gViewPlayer = 0;
+    gGameTurn = 1;
+    gFirstTurn = 0;
+    gRoundOver = 0;
+    gMaxPlayers = 0;
+    gTurnTimeLimit = 0;
+    gEmailGame = 0;
+    std::memset(gChecksumOk, 0, sizeof gChecksumOk);
+    std::memset(gChecksumReceived, 0, sizeof gChecksumReceived);
+    gChecksumValid = 0;
+    gResyncPlayer = 0;
+    gResyncPeer = 0;
+}
+
 namespace {
 
 // Battle-screen buttons set by the unit selection.

@@ -46,6 +46,10 @@ extern uint8_t gChecksumValid;
 // The two players of the resynchronisation in progress.
 extern uint8_t gResyncPlayer;
 extern uint8_t gResyncPeer;
+
+// Puts the player slots and the turn state back as the program starts them
+// (tests run one after another in one process).
+void ResetTurnGlobals();
 // The longest WaitForChecksums waits for the other players' verdicts before
 // it gives up on the missing ones (milliseconds).
 constexpr uint32_t kChecksumWaitLimitMs = 60000;

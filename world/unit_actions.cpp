@@ -31,6 +31,12 @@ UndoRecord gUndo;
 uint8_t gUnitCanUndo = 0;
 int16_t gNewlySpotted = 0;
 
+void ResetUnitActionGlobals() {
+    std::memset(&gUndo, 0, sizeof gUndo);
+    gUnitCanUndo = 0;
+    gNewlySpotted = 0;
+}
+
 namespace {
 
 constexpr uint8_t kNeighbourDirs[6] = {1, 2, 3, 5, 6, 7};

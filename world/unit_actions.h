@@ -43,6 +43,9 @@ static_assert(offsetof(UndoRecord, objectFrame) == 55);
 extern UndoRecord gUndo;
 extern uint8_t gUnitCanUndo;   // the selected unit's last move may be taken back
 extern int16_t gNewlySpotted;  // enemy units that became spotted since EndUnitAction cleared it
+// Puts the undo snapshot and the action counters back as the program starts them (tests run one after
+// another in one process).
+void ResetUnitActionGlobals();
 
 // Finishes a unit's action. movedYN: the unit has just moved; redrawYN:
 // redraw the map; noAmbushYN: do not fire a pending ambush (a peer fires it).

@@ -15,6 +15,9 @@ struct AutoPlacedUnits {
     int16_t unitIx[10];
 };
 extern AutoPlacedUnits gAutoPlaced[4];
+// Puts the automatic placement lists back as the program starts them (tests run one after
+// another in one process).
+void ResetUnitPlacementGlobals();
 
 // Makes the map object of `unit`, owned by `player`; keepStatus 0 moves a
 // reserve unit to the army. A unit on the map (any unit of a computer player)

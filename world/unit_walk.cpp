@@ -11,6 +11,13 @@ uint8_t gAmbushPlayer = 0;
 uint8_t gAmbushUnitIx = 0;
 uint8_t* gHexViewGrid = nullptr;
 
+void ResetUnitWalkGlobals() {
+    gAmbushPending = 0;
+    gAmbushPlayer = 0;
+    gAmbushUnitIx = 0;
+    gHexViewGrid = nullptr;
+}
+
 bool MoveUnitAlongPath(uint8_t player, uint8_t unitIx, int16_t destColumn, int16_t destRow, uint8_t direct,
                        uint8_t buildTrack) {
     if (player >= kMaxPlayers || unitIx >= kUnitsPerPlayer) return false;

@@ -15,6 +15,9 @@ extern uint8_t gAmbushUnitIx;
 
 // An optional per-hex view grid (45 x 40 bytes, null: switched off).
 extern uint8_t* gHexViewGrid;
+// Puts the ambush and the view grid back as the program starts it (tests run one after
+// another in one process).
+void ResetUnitWalkGlobals();
 
 // True when a movement track was built (the caller then animates it). direct:
 // one straight step to the destination, no trace and no stops (the combat

@@ -1,5 +1,6 @@
 #include "world/units.h"
 
+#include "foundation/memory.h"
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
 #include "screens/army_manage.h"
@@ -19,6 +20,17 @@ uint16_t gPlayerPrestige[kMaxPlayers];
 uint8_t* gEquipInUse = nullptr;
 int16_t gUnitUpkeepFactor[2] = {10, 10};
 uint8_t gUpgradeOptions[7];
+
+void ResetUnitGlobals() {
+    std::memset(gUnits, 0, sizeof gUnits);
+    gActivePlayer = -1;
+    gActiveUnit = -1;
+    std::memset(gPlayerPrestige, 0, sizeof gPlayerPrestige);
+    MemFree(gEquipInUse);
+    gEquipInUse = nullptr;
+    gUnitUpkeepFactor[0] = gUnitUpkeepFactor[1] = 10;
+    std::memset(gUpgradeOptions, 0, sizeof gUpgradeOptions);
+}
 
 namespace {
 

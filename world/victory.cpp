@@ -19,6 +19,15 @@ uint8_t gForcedWinner2 = 0;
 ObjectiveHex gObjectiveHexes[kMaxObjectiveHexes];
 uint8_t gObjectiveCount = 0;
 
+void ResetVictoryGlobals() {
+    gVictoryResult = -1;
+    gWinningSide = 4;
+    gForcedWinner = 255;
+    gForcedWinner2 = 0;
+    std::memset(gObjectiveHexes, 0, sizeof gObjectiveHexes);
+    gObjectiveCount = 0;
+}
+
 namespace {
 
 constexpr int8_t kUndecided = -1;

@@ -24,6 +24,9 @@ static_assert(sizeof(ObjectiveHex) == 5, "objective entries are 5 bytes");
 constexpr int kMaxObjectiveHexes = 30;
 extern ObjectiveHex gObjectiveHexes[kMaxObjectiveHexes];
 extern uint8_t gObjectiveCount;
+// Puts the result and the objective list back as the program starts them (tests run one after
+// another in one process).
+void ResetVictoryGlobals();
 
 // -1 while the battle goes on, else 1 or 3 (3 also when another side than
 // the local player's won).

@@ -54,6 +54,12 @@ int ExitCodeOf(F&& f) {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program as it starts: alive, never activated, the default
+        // player name (an earlier test may have ended it or read a name).
+        gAppAlive = 1;
+        gFirstActivation = 1;
+        gActivatePulse = 0;
+        std::strcpy(gPlayerName, "Kestra Player");
         CopyDemoData(folder_);
         plat::headless::SetProgramFolder(folder_.Path());
     }

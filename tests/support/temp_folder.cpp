@@ -52,7 +52,3 @@ std::vector<uint8_t> TempFolder::Read(const std::string& relative) const {
 }
 
 bool TempFolder::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }
-
-void CopyDemoData(const TempFolder& into) {
-    fs::copy(VELMAR_TEST_GAME_DIR, into.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}

@@ -28,5 +28,6 @@ private:
 };
 
 // Copies the generated demo program folder into a temporary folder, so a test
-// may change or delete files; the copy is the test's program folder.
+// may change or delete files; the copy is the test's program folder. Fails
+// the test, saying why, when the demo data cannot be had (demo_data.h).
 void CopyDemoData(const TempFolder& into);

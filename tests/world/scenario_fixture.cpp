@@ -1,13 +1,27 @@
 #include "tests/world/scenario_fixture.h"
 
+#include "editors/scenario_editor.h"
 #include "foundation/paths.h"
 #include "foundation/text_tables.h"
+#include "net/multiplayer_setup.h"
+#include "net/session.h"
 #include "platform/headless.h"
+#include "screens/campaign.h"
 #include "world/equipment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+void ClearLoaderInputs() {
+    gNetworkGame = 0;
+    gCampaignGame = 0;
+    gCampaignIx = 0;
+    gCampaignBlock = nullptr;
+    gScenarioEditing = 0;
+    std::memset(gMultiPlayerTable, 0, sizeof gMultiPlayerTable);
+    std::memset(gPrestigeMod, 0, sizeof gPrestigeMod);
+}
 
 ScenarioFolder::ScenarioFolder(bool demoData) {
     if (demoData) CopyDemoData(*this);

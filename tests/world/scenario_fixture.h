@@ -22,6 +22,12 @@ public:
     std::string File(const std::string& relative) const;
 };
 
+// Sets what the scenario loader reads from the screens and the network code
+// to a plain single-player battle outside any campaign: no network game, no
+// campaign block, no army brought along, no scenario being edited, no
+// prestige scaling.
+void ClearLoaderInputs();
+
 // A scenario file image: the header, the auxiliary units of each player, the
 // others, and (unless null) the event table.
 struct ScenarioFileParts {

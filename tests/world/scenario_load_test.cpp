@@ -49,6 +49,7 @@ class DemoScenarios : public ::testing::TestWithParam<DemoScenario> {};
 
 TEST_P(DemoScenarios, LoadWithUnitsSidesSlotsAndEvents) {
     const DemoScenario& demo = GetParam();
+    ClearLoaderInputs();
     ScenarioFolder folder(true);
     gWhichPlayerAmI = 0;
     const std::string path = folder.File(std::string("scenario\\") + demo.file + ".scn");
@@ -150,6 +151,7 @@ class ScenarioLoad : public ::testing::Test {
 protected:
     ScenarioFolder folder_;
     void SetUp() override {
+        ClearLoaderInputs();
         gWhichPlayerAmI = 0;
         gEquipment[1].unitFlags = EQUIP_IN_USE;
         gEquipment[1].life = 10;
@@ -364,6 +366,7 @@ TEST_F(ScenarioLoad, LocalPlayersOwnArmyIsKept) {
     gWhichPlayerAmI = -1;  // several players on this machine: nobody's army is kept
     ASSERT_TRUE(LoadScenario(Path("own").c_str(), 0, 0, 0, 0));
     EXPECT_EQ(CountUnits(0), 2);
+    ClearLoaderInputs();
 }
 
 TEST(ScenarioLoadRoutines, StartingExperienceByArmyLevel) {
@@ -415,7 +418,7 @@ TEST(ScenarioLoadRoutines, SideRacesFromTheUnits) {
     put(1, 1, 1);  // a tie of Sylhari and Imperial goes to Sylhari
     put(2, 0, 2);
     put(2, 1, 3);  // a tie of Imperial and Vrakkan goes to Imperial
-    gCampaignGame = 0;
+    ClearLoaderInputs();
     DeriveSideRaces();
     EXPECT_EQ(+gScenario.sides[0].race, 3);
     EXPECT_EQ(+gScenario.sides[1].race, 1);
@@ -428,9 +431,11 @@ TEST(ScenarioLoadRoutines, SideRacesFromTheUnits) {
     EXPECT_EQ(+gScenario.sides[0].race, 1) << "player 0 has Sylhari units";
     EXPECT_EQ(+gScenario.sides[1].race, 2) << "player 1 has no Vrakkan";
     EXPECT_EQ(+gScenario.sides[2].race, 0) << "players 2 and 3 keep the file's";
+    ClearLoaderInputs();
 }
 
 TEST(ScenarioLoadRoutines, StartingPrestige) {
+    ClearLoaderInputs();
     ClearPlayerSlots();
     SetPlayerSlot(0, 0, 0);
     SetPlayerSlot(1, 1, 1);
@@ -454,7 +459,7 @@ TEST(ScenarioLoadRoutines, StartingPrestige) {
     SetStartingPrestige(1);
     EXPECT_EQ(gPlayerPrestige[0], 200);
     EXPECT_EQ(+gPlayerRecords[0].glory, 200) << "glory is cut to the pool";
-    gCampaignBlock = nullptr;
+    ClearLoaderInputs();
 }
 
 TEST(ScenarioLoadRoutines, HexEventCount) {

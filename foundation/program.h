@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-extern std::atomic<uint8_t> gGameActive;  // the game window is active (the cursor and clock threads read it)
+extern std::atomic<uint8_t> gGameActive;  // the game window is active (the cursor thread reads it)
 extern uint32_t gNow;                     // timeGetTime of the current main-loop pass
 extern uint8_t gScreenDirty;              // a full redraw is needed
 extern int16_t gPanelDirty;               // bit 0: whole picture, bit 1: its animated part

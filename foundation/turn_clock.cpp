@@ -92,13 +92,8 @@ bool StepTurnClock(TurnClock* clock, uint32_t now) {
 }
 
 DWORD TurnClockPass(uint32_t now, DWORD pause) {
-    if (!gGameActive) {
-        // Away from the window the turn time stands still; counting starts
-        // afresh when the window is active again.
-        std::lock_guard<std::mutex> lock(sClockMutex);
-        gClockLastTick = 0;
-        return pause;
-    }
+    // The count goes on while the window is inactive: a player who switches
+    // away cannot stop his own turn limit.
     if (IsWaitCursorShown()) return pause;
 
     if (sLocalTurnInNetworkGame) {

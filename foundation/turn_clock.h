@@ -42,7 +42,7 @@ void StopClockThread();
 DWORD ClockThreadProc(HWND window);
 // One pass of the thread at time `now` with the pause it last slept;
 // returns the pause to sleep next, in milliseconds. Nothing is counted
-// while the window is inactive or the wait cursor is shown.
+// while the wait cursor is shown; an inactive window counts as an active one.
 DWORD TurnClockPass(uint32_t now, DWORD pause);
 
 // Arms the clock with a new limit in seconds; 0 leaves it unchanged.

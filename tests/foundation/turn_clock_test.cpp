@@ -178,16 +178,21 @@ TEST_F(TurnClockTest, InitTimeZeroLeavesTheClockAsItIs) {
     EXPECT_EQ(Shown(), "1:28");
 }
 
-TEST_F(TurnClockTest, InactiveWindowStopsTheCountWhichResumesOnReturn) {
+TEST_F(TurnClockTest, AnInactiveWindowDoesNotStopTheCountOrTheTimeOut) {
+    // A player who switches away from the window on his own turn keeps
+    // losing time, and the turn still ends when it runs out.
     InitTime(90);
     PassAfter(0);
     gGameActive = 0;
-    PassAfter(60000);
-    EXPECT_EQ(Shown(), "1:30");
+    PassAfter(60001);
+    EXPECT_EQ(Shown(), "0:30");
     gGameActive = 1;
-    PassAfter(1);  // starts the count again
     PassAfter(1001);
-    EXPECT_EQ(Shown(), "1:29");
+    EXPECT_EQ(Shown(), "0:29") << "no second is lost or given back on return";
+    gGameActive = 0;
+    PassAfter(30001);
+    EXPECT_EQ(gClockTimeOut.load(), 1);
+    EXPECT_EQ(gClockArmed.load(), 0);
 }
 
 TEST_F(TurnClockTest, HoldingTheButtonOverAButtonShortensThePause) {

@@ -105,7 +105,11 @@ void ScrollBarDrag(int16_t* first, int32_t* stepX100, int16_t* steps, int32_t it
     ButtonRecord* button = ThumbButton(thumb);
     if (button == nullptr || !gLeftButtonDown || gHotSpotIx != thumb) return;
     BeforeThumbMoves(button, thumb);
-    PlaceThumb(button, std::clamp<int32_t>(gMouseY, top, bottom - kScrollThumbHeight));
+    // Raised to the track's top, then lowered to its last place: on a track
+    // shorter than the thumb the second step wins.
+    int32_t thumbTop = std::max<int32_t>(gMouseY, top);
+    thumbTop = std::min(thumbTop, bottom - kScrollThumbHeight);
+    PlaceThumb(button, thumbTop);
     *first = ScrollBarFirstItem(stepX100, steps, thumb, items, visible, top, bottom, per);
     DrawButton(thumb);
     gScreenDirty = 1;

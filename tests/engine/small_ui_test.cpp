@@ -154,6 +154,21 @@ TEST_F(ScrollBar, DragFollowsThePointerWithinTheTrackWhileHeld) {
     EXPECT_EQ(gScreenDirty, 1);
 }
 
+TEST_F(ScrollBar, DragOnATrackShorterThanTheThumbPutsItAtTheLastPlace) {
+    // Track 100..110: the thumb's last place, 110 - 24 = 86, lies above the
+    // track's top, and wins wherever the pointer is.
+    gLeftButtonDown = 1;
+    gHotSpotIx = kThumb;
+    for (int16_t mouseY : {int16_t{50}, int16_t{95}, int16_t{105}, int16_t{200}}) {
+        int16_t first = -1;
+        gMouseY = mouseY;
+        ScrollBarDrag(&first, &stepX100_, &steps_, kItems, kVisible, kTop, kTop + 10, kThumb, 1);
+        EXPECT_EQ(table_[kThumb].top, 86) << mouseY;
+        EXPECT_EQ(table_[kThumb].bottom, 110) << mouseY;
+        EXPECT_EQ(first, 0) << mouseY;
+    }
+}
+
 TEST_F(ScrollBar, DragDoesNothingUnlessTheHeldButtonIsOnTheThumb) {
     int16_t first = -1;
     gMouseY = 200;

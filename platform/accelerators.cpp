@@ -21,10 +21,9 @@ AcceleratorState& State() {
     return state;
 }
 
-bool ModifiersMatch(BYTE fVirt) {
-    return ((fVirt & FSHIFT) != 0) == detail::IsKeyDown(VK_SHIFT) &&
-           ((fVirt & FCONTROL) != 0) == detail::IsKeyDown(VK_CONTROL) &&
-           ((fVirt & FALT) != 0) == detail::IsKeyDown(VK_MENU);
+bool ModifiersMatch(BYTE fVirt, BYTE held) {
+    constexpr BYTE kModifiers = FSHIFT | FCONTROL | FALT;
+    return (fVirt & kModifiers) == (held & kModifiers);
 }
 
 }  // namespace
@@ -84,8 +83,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
         bool virtKey = (a.fVirt & FVIRTKEY) != 0;
         // A virtual-key entry matches a key press with exactly its modifiers;
         // a character entry matches the character.
-        bool match =
-            virtKey ? keyDown && msg->wParam == a.key && ModifiersMatch(a.fVirt) : charMsg && msg->wParam == a.key;
+        bool match = virtKey ? keyDown && msg->wParam == a.key && ModifiersMatch(a.fVirt, msg->modifiers)
+                             : charMsg && msg->wParam == a.key;
         if (match) {
             SendMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(a.cmd) | (static_cast<WPARAM>(1) << 16), 0);
             return 1;

@@ -66,6 +66,8 @@ bool IsKeyDown(int vk);
 void ClearKeys();
 // MK_ flags of the buttons and modifier keys held now.
 WPARAM MouseKeyFlags();
+// FSHIFT, FCONTROL and FALT for the modifier keys held now.
+BYTE ModifiersHeld();
 void ResetWindows();
 
 // --- Queue and timers (queue.cpp) -----------------------------------------------

@@ -36,9 +36,12 @@ bool Matches(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax) {
     return m.message >= filterMin && m.message <= filterMax;
 }
 
-void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t chr = 0, bool first = false) {
+// `modifiers` -1: those held now.
+void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint32_t chr = 0, bool first = false,
+          int modifiers = -1) {
     MSG m{};
     m.chr = chr;
+    m.modifiers = modifiers < 0 ? detail::ModifiersHeld() : static_cast<BYTE>(modifiers);
     m.hwnd = hwnd;
     m.message = message;
     m.wParam = wParam;
@@ -176,7 +179,8 @@ BOOL TranslateMessage(const MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
     // The character comes next, before input already queued (the key's
     // release), as posted messages go before input on Windows.
-    Post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, msg->chr, msg->lParam, 0, /*first=*/true);
+    Post(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, msg->chr, msg->lParam, 0, /*first=*/true,
+         msg->modifiers);
     return TRUE;
 }
 

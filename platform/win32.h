@@ -45,7 +45,9 @@ struct POINT {
 };
 
 // One queued window message. `chr` is the character a key press produces
-// (0 for none); TranslateMessage turns it into WM_CHAR.
+// (0 for none); TranslateMessage turns it into WM_CHAR. `modifiers` holds
+// FSHIFT, FCONTROL and FALT for the keys held when the message was posted,
+// which accelerators match: by the time a message is taken its keys may be up.
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -54,6 +56,7 @@ struct MSG {
     DWORD time;
     POINT pt;
     uint32_t chr;
+    BYTE modifiers;
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

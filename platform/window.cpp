@@ -113,6 +113,14 @@ WPARAM MouseKeyFlags() {
     return flags;
 }
 
+BYTE ModifiersHeld() {
+    BYTE held = 0;
+    if (IsKeyDown(VK_SHIFT)) held |= FSHIFT;
+    if (IsKeyDown(VK_CONTROL)) held |= FCONTROL;
+    if (IsKeyDown(VK_MENU)) held |= FALT;
+    return held;
+}
+
 void ResetWindows() {
     // Old windows stay allocated, dead, so a handle kept from before is never dangling.
     auto& st = State();

@@ -284,6 +284,24 @@ INSTANTIATE_TEST_SUITE_P(Table, Accelerators,
                                                      VK_F1 /* any key typing '?' */, '?', true, kHelp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Accelerators, MatchTheModifiersHeldWhenTheKeyWentDownThoughTheyAreUpWhenItIsTaken) {
+    RecordingWindow w;
+    HACCEL table = plat::CreateAcceleratorTable(kTable, 3);
+    plat::headless::SetModifiers(/*shift=*/false, /*ctrl=*/true, /*alt=*/false);
+    plat::headless::KeyDown('Q', 0x11);
+    plat::headless::KeyUp('Q');
+    plat::headless::SetModifiers(/*shift=*/false, /*ctrl=*/false, /*alt=*/false);
+    // The whole chord is pumped before its first message is taken.
+    MSG msg{};
+    while (!plat::headless::ScriptDone()) plat::PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE);
+    ASSERT_TRUE(plat::GetMessage(&msg, nullptr, 0, 0));
+    ASSERT_EQ(msg.message, WM_KEYDOWN);
+    RecordingWindow::Log().clear();
+    EXPECT_EQ(plat::TranslateAccelerator(w.hwnd(), table, &msg), 1);
+    ASSERT_EQ(RecordingWindow::Log().size(), 1u);
+    EXPECT_EQ(LOWORD(RecordingWindow::Log()[0].wParam), kQuit);
+}
+
 TEST(AcceleratorResources, LoadFindsARegisteredResourceByNumber) {
     EXPECT_EQ(plat::LoadAccelerators(nullptr, 102), nullptr);
     plat::RegisterAcceleratorResource(102, kTable, 3);

@@ -25,15 +25,16 @@ void RaiseRequested();
 // when it has this class and title, else null.
 HWND SimulatedInstance(const char* className, const char* title);
 
-// Main thread: turns pending device events (SDL) or one script step
-// (headless) into messages.
+// Game thread: turns the input the window thread collected (SDL) or one
+// script step (headless) into messages.
 void PumpEvents();
-// Main thread, from GetMessage: nothing is queued; wait up to `ms` for
+// Game thread, from GetMessage: nothing is queued; wait up to `ms` for
 // something to happen (headless: move the script or the clock on).
 void Idle(DWORD ms);
-// Main thread: a message was taken from the queue.
+// Game thread: a message was taken from the queue.
 void MessageTaken();
-// Main thread: shows the primary surface when it changed and a frame is due.
+// Game thread, at every pump: the headless backend takes the primary surface
+// as the visible page when it changed; a window thread presents on its own.
 void Present();
 // Shows these pixels (top-down RGB565) as the window's picture until the next
 // presentation.

@@ -21,7 +21,7 @@ struct HWND__ {
     bool visible = false;
     bool iconic = false;
     bool active = false;
-    DWORD threadId = 0;       // creating thread; for a proxy, the other instance's main thread
+    DWORD threadId = 0;       // creating thread; for a proxy, the other instance's process id
     DWORD processId = 0;      // owning process
     std::string instanceKey;  // proxy: the name the other instance listens on
 };
@@ -58,6 +58,8 @@ void SetWindowIconic(bool iconic);
 // updated first), and a key going down or up with the character it types.
 // Keys held with Alt (and F10) give WM_SYSKEYDOWN / WM_SYSKEYUP.
 void MouseInput(UINT message, int x, int y);
+// The same without moving the pointer, whose position a window thread keeps.
+void MouseMessage(UINT message, int x, int y);
 void KeyInput(WORD vk, bool down, uint32_t chr, bool repeat);
 // Input state kept by the pumps.
 void SetCursorPosition(int x, int y);
@@ -86,6 +88,9 @@ void PageChanged();
 // Copies the primary surface (800 x 600) under the page lock; false when no
 // primary surface exists.
 bool CopyPrimary(std::vector<uint16_t>* out);
+// The same without waiting for the page lock: Busy while another thread holds it.
+enum class PageCopy { Copied, Busy, NoPrimary };
+PageCopy TryCopyPrimary(std::vector<uint16_t>* out);
 // A plain off-screen surface of the platform's own (message boxes), released
 // with Release().
 Surface* NewPlainSurface(int width, int height);

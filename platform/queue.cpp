@@ -1,4 +1,4 @@
-// The Win32-like message queue of the main thread: posted messages in order
+// The Win32-like message queue of the game thread: posted messages in order
 // (PostMessage from any thread), WM_QUIT, the pump that lets the backend turn
 // device events or script steps into messages, timers, translation of key
 // presses into WM_CHAR and dispatch to the window procedure.
@@ -24,7 +24,7 @@ struct Timer {
 
 std::mutex gQueueMutex;
 std::deque<MSG> gQueue;
-std::vector<Timer> gTimers;  // main thread only
+std::vector<Timer> gTimers;  // game thread only
 UINT_PTR gNextTimerId = 0x7F00;
 
 bool TimeReached(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }

@@ -3,7 +3,7 @@
 // socket named after the window's class and title and the program folder; a
 // second instance that can connect to it knows the first one runs, and asks it
 // to bring its window forward by sending "raise". The listener is served from
-// the queue's pump, on the main thread.
+// the queue's pump, on the game thread.
 #include "platform/backend.h"
 #include "platform/internal.h"
 
@@ -138,7 +138,7 @@ HWND FindOtherInstance(const char* className, const char* title) {
     proxy->kind = HWND__::Kind::Proxy;
     proxy->className = className;
     proxy->title = title;
-    // The other instance's window belongs to its main thread, whose id is its process id.
+    // The thread that owns the other instance's window is not known here: its process id stands for it.
     proxy->threadId = static_cast<DWORD>(pid);
     proxy->processId = static_cast<DWORD>(pid);
     proxy->instanceKey = key;

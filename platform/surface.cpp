@@ -51,6 +51,14 @@ bool CopyPrimary(std::vector<uint16_t>* out) {
     return true;
 }
 
+PageCopy TryCopyPrimary(std::vector<uint16_t>* out) {
+    std::unique_lock<std::recursive_mutex> lock(PageMutex(), std::try_to_lock);
+    if (!lock.owns_lock()) return PageCopy::Busy;
+    if (!gPrimary) return PageCopy::NoPrimary;
+    out->assign(gPrimary->Pixels(), gPrimary->Pixels() + static_cast<size_t>(gPrimary->Width()) * gPrimary->Height());
+    return PageCopy::Copied;
+}
+
 Surface* NewPlainSurface(int width, int height) { return new Surface(width, height, DDSCAPS_OFFSCREENPLAIN); }
 
 void ResetDisplay() {

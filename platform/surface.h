@@ -6,8 +6,8 @@
 //
 // The visible page is the primary surface's memory. The cursor thread may draw
 // on it; every operation that touches the primary surface (or swaps it in a
-// Flip) holds the platform's page lock, and the main thread presents the
-// primary under that same lock.
+// Flip) holds the platform's page lock, and the presenter copies the primary
+// under that same lock.
 #pragma once
 
 #include "platform/win32.h"

@@ -70,6 +70,10 @@ void SetWindowIconic(bool iconic) {
 
 void MouseInput(UINT message, int x, int y) {
     SetCursorPosition(x, y);
+    MouseMessage(message, x, y);
+}
+
+void MouseMessage(UINT message, int x, int y) {
     // VK_LBUTTON and VK_RBUTTON are 1 and 2.
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) SetKeyDown(0x01, message == WM_LBUTTONDOWN);
     if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) SetKeyDown(0x02, message == WM_RBUTTONDOWN);

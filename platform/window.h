@@ -1,8 +1,9 @@
 // The one game window, its Win32-like message queue, timers, accelerators,
 // message boxes, the system cursor, single-instance discovery and the process
 // exit. Both backends (SDL and headless) implement these with the same
-// semantics; only the main thread calls them, except PostMessage, which any
-// thread may call, and GetCursorPos, which the cursor thread polls.
+// semantics; only the game thread (the one that runs the program's main loop)
+// calls them, except PostMessage, which any thread may call, and GetCursorPos,
+// which the cursor thread polls.
 #pragma once
 
 #include "platform/win32.h"
@@ -32,7 +33,7 @@ BOOL SetForegroundWindow(HWND hwnd);
 BOOL BringWindowToTop(HWND hwnd);
 HWND GetLastActivePopup(HWND hwnd);
 // Thread that created the window; for the window of another instance, that
-// process's main thread (whose id is its process id); 0 for no window.
+// process's id (which is not one of this process's threads); 0 for no window.
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 DWORD GetCurrentThreadId();
 

@@ -7,6 +7,7 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/window.h"
+#include "platform/window_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -301,6 +302,7 @@ void Reset() {
     detail::ResetScreenBitmaps();
     detail::ResetDisplay();
     detail::ResetCursorCount();
+    detail::ResetWindowThread();
     auto retired = std::move(St().retired);
     if (St().otherInstance) retired.push_back(std::move(St().otherInstance));
     St() = HeadlessState{};

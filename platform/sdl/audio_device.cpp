@@ -1,9 +1,10 @@
 // The SDL backend's sound output: an SDL audio device in the driver's format
 // (SDL converts to whatever the hardware takes) whose callback, on SDL's
 // audio thread, asks the mixer for the next frames. The device is opened and
-// closed on the main thread. Without a usable device the sound plays
-// silently on the clock, so the game starts all the same.
+// closed on the window thread, as every SDL call is. Without a usable device
+// the sound plays silently on the clock, so the game starts all the same.
 #include "platform/audio_mixer.h"
+#include "platform/window_thread.h"
 
 #include <SDL.h>
 
@@ -19,10 +20,13 @@ class SdlDevice : public Device {
 public:
     SdlDevice(Mixer* mixer, bool wide) : mixer_(mixer), wide_(wide) {}
     ~SdlDevice() override {
-        if (id_ != 0) SDL_CloseAudioDevice(id_);  // waits for a running callback
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        detail::CallOnWindowThread([this] {
+            if (id_ != 0) SDL_CloseAudioDevice(id_);  // waits for a running callback
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        });
     }
 
+    // Window thread.
     bool Open(const WaveFormat& format) {
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(format.samplesPerSec);
@@ -57,13 +61,19 @@ private:
 }  // namespace
 
 std::unique_ptr<Device> OpenDevice(const WaveFormat& format, Mixer* mixer) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "SDL audio: %s; the sound is silent\n", SDL_GetError());
-        return OpenNullDevice(format, mixer);
-    }
+    bool ready = false;
+    detail::CallOnWindowThread([&] {
+        ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!ready) std::fprintf(stderr, "SDL audio: %s; the sound is silent\n", SDL_GetError());
+    });
+    if (!ready) return OpenNullDevice(format, mixer);
     auto device = std::make_unique<SdlDevice>(mixer, format.bitsPerSample == 16);
-    if (!device->Open(format)) {
-        std::fprintf(stderr, "SDL audio device: %s; the sound is silent\n", SDL_GetError());
+    bool opened = false;
+    detail::CallOnWindowThread([&] {
+        opened = device->Open(format);
+        if (!opened) std::fprintf(stderr, "SDL audio device: %s; the sound is silent\n", SDL_GetError());
+    });
+    if (!opened) {
         device.reset();  // also leaves the audio subsystem
         return OpenNullDevice(format, mixer);
     }

@@ -1,13 +1,21 @@
-// SDL events become window messages here and nowhere else: mouse moves and
-// buttons in 800 x 600 logical pixels, keys as Win32 virtual keys with the
-// character they type, focus and closing of the window.
+// SDL events become input for the game thread here and nowhere else: mouse
+// moves and buttons in 800 x 600 logical pixels, keys as Win32 virtual keys
+// with the character they type, focus and closing of the window. The window
+// thread translates; the game thread's pump turns the input into messages.
 #include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
+#include "platform/window_thread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace plat {
 namespace {
@@ -267,49 +275,76 @@ uint32_t ControlCharacter(SDL_Keycode sym, Uint16 mod) {
 
 // A key press waits for the text event SDL sends right after it, which says
 // which character the key typed in the player's keyboard layout (Shift included).
-struct PendingKey {
-    WORD vk;
-    uint32_t chr;
-    bool repeat;
-};
-std::optional<PendingKey> gPending;
+std::optional<detail::WindowInput> gPending;
 
 void FlushKey() {
     if (!gPending) return;
-    detail::KeyInput(gPending->vk, /*down=*/true, gPending->chr, gPending->repeat);
+    detail::PushInput(*gPending);
     gPending.reset();
+}
+
+void PushMouse(UINT message, int eventX, int eventY) {
+    detail::WindowInput input;
+    input.kind = detail::WindowInput::Kind::Mouse;
+    input.message = message;
+    sdl::LogicalPoint(eventX, eventY, &input.x, &input.y);
+    // The pointer is where the cursor thread draws it, at once.
+    detail::SetCursorPosition(input.x, input.y);
+    detail::PushInput(input);
+}
+
+// Test-only: with VELMAR_TEST_HOLD_MS set, Scroll Lock holds the game thread
+// still for that many milliseconds at its next pump, as a long computer turn
+// would, so a test can see what goes on meanwhile.
+std::atomic<int> gHoldRequest{0};
+
+int TestHoldMs() {
+    static const int ms = [] {
+        const char* text = std::getenv("VELMAR_TEST_HOLD_MS");  // NOLINT(concurrency-mt-unsafe): read once
+        return text ? std::clamp(std::atoi(text), 0, 60000) : 0;
+    }();
+    return ms;
 }
 
 void Translate(const SDL_Event& e) {
     if (e.type != SDL_TEXTINPUT) FlushKey();
-    int x = 0;
-    int y = 0;
     switch (e.type) {
-        case SDL_QUIT:  // a signal asked the program to end
-            PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
+        case SDL_QUIT: {  // a signal asked the program to end
+            detail::WindowInput input;
+            input.kind = detail::WindowInput::Kind::Close;
+            detail::PushInput(input);
             break;
+        }
         case SDL_WINDOWEVENT:
             sdl::HandleWindowEvent(e.window);
             break;
         case SDL_MOUSEMOTION:
-            sdl::LogicalPoint(e.motion.x, e.motion.y, &x, &y);
-            detail::MouseInput(WM_MOUSEMOVE, x, y);
+            PushMouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
             if (e.button.button == SDL_BUTTON_LEFT) {
-                detail::MouseInput(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, x, y);
+                PushMouse(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.button.x, e.button.y);
             } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                detail::MouseInput(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, x, y);
+                PushMouse(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, e.button.x, e.button.y);
             }
             break;
         }
         case SDL_KEYDOWN: {
+            if (e.key.keysym.sym == SDLK_SCROLLLOCK && TestHoldMs() > 0) {
+                gHoldRequest = TestHoldMs();
+                break;
+            }
             WORD vk = VirtualKey(e.key.keysym.sym);
             if (vk == 0) break;
-            gPending = PendingKey{vk, ControlCharacter(e.key.keysym.sym, e.key.keysym.mod), e.key.repeat != 0};
+            detail::WindowInput input;
+            input.kind = detail::WindowInput::Kind::Key;
+            input.vk = vk;
+            input.down = true;
+            input.chr = ControlCharacter(e.key.keysym.sym, e.key.keysym.mod);
+            input.repeat = e.key.repeat != 0;
+            gPending = input;
             break;
         }
         case SDL_TEXTINPUT: {
@@ -322,7 +357,11 @@ void Translate(const SDL_Event& e) {
         }
         case SDL_KEYUP: {
             WORD vk = VirtualKey(e.key.keysym.sym);
-            if (vk != 0) detail::KeyInput(vk, /*down=*/false, 0, /*repeat=*/false);
+            if (vk == 0) break;
+            detail::WindowInput input;
+            input.kind = detail::WindowInput::Kind::Key;
+            input.vk = vk;
+            detail::PushInput(input);
             break;
         }
         default:
@@ -332,13 +371,29 @@ void Translate(const SDL_Event& e) {
 
 }  // namespace
 
+namespace sdl {
+
+void PumpDevice(uint32_t ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+        do {
+            Translate(e);
+        } while (SDL_PollEvent(&e));
+    }
+    FlushKey();
+}
+
+}  // namespace sdl
+
 namespace backend {
 
 void PumpEvents() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e);
-    FlushKey();
+    detail::PumpWindowInput();
+    if (int ms = gHoldRequest.exchange(0); ms > 0) {
+        std::fprintf(stderr, "test hold: the game thread is held for %d ms\n", ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::fprintf(stderr, "test hold: the game thread is released\n");
+    }
 }
 
 }  // namespace backend

@@ -1,15 +1,19 @@
 // Message boxes drawn in the game window by our own code: a framed box with
 // the caption, the wrapped text and its buttons over the current picture, in
-// a loop of its own that keeps the window alive (focus, exposure, other
-// instances) until the player answers with the mouse or with Enter, Esc, Y or N.
+// a loop of its own on the game thread that keeps the window alive (focus,
+// other instances) until the player answers with the mouse or with Enter,
+// Esc, Y or N. The box is drawn here and handed to the window thread as the
+// picture to show; its input comes from the window thread as all input does.
 #include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "platform/window_thread.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +64,7 @@ bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 int EscapeAnswer(const std::vector<Button>& buttons) { return buttons.back().answer; }
 
 int FallbackBox(const char* text, const char* caption, const std::vector<Button>& buttons) {
-    // No game window to draw in: SDL's own box.
+    // No game window to draw in: SDL's own box, on the window thread.
     std::vector<SDL_MessageBoxButtonData> data;
     for (size_t i = 0; i < buttons.size(); ++i) {
         Uint32 flags = 0;
@@ -71,7 +75,9 @@ int FallbackBox(const char* text, const char* caption, const std::vector<Button>
     SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,    nullptr,     caption, text,
                            static_cast<int>(data.size()), data.data(), nullptr};
     int answer = buttons.front().answer;
-    if (SDL_ShowMessageBox(&box, &answer) != 0) answer = buttons.front().answer;
+    detail::CallOnWindowThread([&] {
+        if (SDL_ShowMessageBox(&box, &answer) != 0) answer = buttons.front().answer;
+    });
     return answer;
 }
 
@@ -115,7 +121,8 @@ public:
             RECT label = b.rect;
             DrawText(canvas_, font_, b.label, -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, kBlack);
         }
-        sdl::ShowPicture(canvas_->Pixels());
+        std::vector<uint16_t> picture(canvas_->Pixels(), canvas_->Pixels() + background_.size());
+        detail::PostToWindowThread([picture = std::move(picture)] { sdl::ShowModalPicture(picture); });
     }
 
     int ButtonAt(int x, int y) const {
@@ -166,64 +173,54 @@ int RunBox(BoxView& view, bool* closed) {
     int pressed = -1;
     view.Draw(hover, pressed);
     for (;;) {
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 50)) {
-            detail::InstanceService();
+        std::optional<detail::WindowInput> input = detail::TakeInput();
+        if (!input) {
+            if (!detail::WaitForInput(50)) detail::InstanceService();
             continue;
         }
-        int x = 0;
-        int y = 0;
-        switch (e.type) {
-            case SDL_QUIT:
+        switch (input->kind) {
+            case detail::WindowInput::Kind::Close:
                 *closed = true;
                 return EscapeAnswer(buttons);
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    *closed = true;
-                    return EscapeAnswer(buttons);
-                }
-                sdl::HandleWindowEvent(e.window);
-                view.Draw(hover, pressed);
+            case detail::WindowInput::Kind::Active:
+                detail::SetWindowActive(input->on, /*send=*/false);
                 break;
-            case SDL_MOUSEMOTION:
-                sdl::LogicalPoint(e.motion.x, e.motion.y, &x, &y);
-                detail::SetCursorPosition(x, y);
-                if (int h = view.ButtonAt(x, y); h != hover) {
-                    hover = h;
+            case detail::WindowInput::Kind::Iconic:
+                detail::SetWindowIconic(input->on);
+                break;
+            case detail::WindowInput::Kind::Mouse: {
+                const int at = view.ButtonAt(input->x, input->y);
+                if (input->message == WM_MOUSEMOVE) {
+                    if (at != hover) {
+                        hover = at;
+                        view.Draw(hover, pressed);
+                    }
+                } else if (input->message == WM_LBUTTONDOWN) {
+                    pressed = at;
+                    view.Draw(hover, pressed);
+                } else if (input->message == WM_LBUTTONUP) {
+                    if (pressed >= 0 && at == pressed) return buttons[static_cast<size_t>(pressed)].answer;
+                    pressed = -1;
                     view.Draw(hover, pressed);
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
-                pressed = view.ButtonAt(x, y);
-                view.Draw(hover, pressed);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                sdl::LogicalPoint(e.button.x, e.button.y, &x, &y);
-                if (pressed >= 0 && view.ButtonAt(x, y) == pressed) return buttons[static_cast<size_t>(pressed)].answer;
-                pressed = -1;
-                view.Draw(hover, pressed);
-                break;
-            case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER:
+            }
+            case detail::WindowInput::Kind::Key:
+                if (!input->down) break;
+                switch (input->vk) {
+                    case VK_RETURN:
                         return buttons.front().answer;
-                    case SDLK_ESCAPE:
+                    case VK_ESCAPE:
                         return EscapeAnswer(buttons);
-                    case SDLK_y:
+                    case 'Y':
                         if (buttons.front().answer == IDYES) return IDYES;
                         break;
-                    case SDLK_n:
+                    case 'N':
                         if (buttons.back().answer == IDNO) return IDNO;
                         break;
                     default:
                         break;
                 }
-                break;
-            default:
                 break;
         }
     }
@@ -247,17 +244,15 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
             buttons = {{"OK", IDOK, {}}};
             break;
     }
-    if (!sdl::Window()) return FallbackBox(text, caption, buttons);
+    if (!sdl::HasWindow()) return FallbackBox(text, caption, buttons);
 
     BoxView view(text, caption, buttons);
     if (!view.Ready()) return FallbackBox(text, caption, buttons);
-    // The player needs a pointer while the game's own cursor is not drawn.
-    const int cursorWas = SDL_ShowCursor(SDL_QUERY);
-    SDL_ShowCursor(SDL_ENABLE);
+    // The window thread shows the box with the system pointer, as the game's
+    // own cursor is not drawn on it, and the page again once it is answered.
     bool closed = false;
     int answer = RunBox(view, &closed);
-    SDL_ShowCursor(cursorWas);
-    sdl::Reshow();
+    detail::PostToWindowThread([] { sdl::EndModalPicture(); });
     // Closing the window answers the box and still closes the window.
     if (closed) PostMessage(detail::MainWindow(), WM_CLOSE, 0, 0);
     return answer;

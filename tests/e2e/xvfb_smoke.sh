@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb on the demo data: the window appears and the
-# main loop runs; the cursor follows the mouse; a second instance started
+# main loop runs; the cursor follows the mouse, also while the game thread is
+# held busy; a second instance started
 # meanwhile leaves at once; closing the window, or Ctrl+Q, ends the program
 # in order with exit code 0 and the settings file written.
 #   xvfb_smoke.sh <velmar> <demo folder> <work folder> <x11_window tool> close|ctrl-q
@@ -14,6 +15,8 @@ cp "$velmar" "$work"/velmar
 cd "$work"
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# Scroll Lock holds the game thread still for this long (a hook for tests only).
+export VELMAR_TEST_HOLD_MS=4000
 # The X and SDL libraries keep allocations to the end of the process; leaks of
 # our own code are caught by the headless tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -40,6 +43,27 @@ xdotool mousemove --window "$window" 700 100
 sleep 1
 without=$("$x11" region MorvaneKST 400 300 24)
 [ -n "$with" ] && [ "$with" != "$without" ] || fail "no cursor drawn at the mouse"
+
+# Held busy (the test build's Scroll Lock hook), the game thread neither takes
+# messages nor draws; the cursor still follows the mouse and reaches the screen.
+far=$("$x11" region MorvaneKST 700 100 24)
+xdotool windowfocus --sync "$window" key Scroll_Lock || fail "cannot press Scroll Lock"
+for _ in $(seq 1 50); do
+    grep -q "game thread is held" first.log && break
+    sleep 0.1
+done
+grep -q "game thread is held" first.log || fail "the game thread was not held"
+xdotool mousemove --window "$window" 400 300
+sleep 1
+held_here=$("$x11" region MorvaneKST 400 300 24)
+held_far=$("$x11" region MorvaneKST 700 100 24)
+! grep -q "game thread is released" first.log || fail "the hold ended before the cursor was checked"
+[ "$held_here" != "$without" ] && [ "$held_far" != "$far" ] || fail "the cursor froze while the game thread was busy"
+for _ in $(seq 1 100); do
+    grep -q "game thread is released" first.log && break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null || fail "the program ended during the hold"
 
 [ ! -e kst.int ] || fail "settings written before the exit"
 if [ "$ending" = "ctrl-q" ]; then

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "engine/game_modes.h"
 #include "foundation/dice.h"
+#include "foundation/settings.h"
 #include "platform/headless.h"
 #include "rules/ai_planning.h"
 #include "world/scenario_file.h"
@@ -106,6 +107,21 @@ bool IsPlainFileName(const std::string& name) {
     return name.find_first_of("/\\:") == std::string::npos;
 }
 
+// The player's options that a battle between computer players runs with,
+// whatever the program folder's settings file holds: nothing is shown that
+// only costs time (moves, combat and map animations, idle fidgets, sound),
+// and the rules' own options are the program's defaults.
+void PinBattleSettings() {
+    gShowMoves = 0;
+    gCombatAnimations = 0;
+    gMapAnimations = 0;
+    gFidgetsOn = 0;
+    gSoundOn = 0;
+    gMusicOn = 0;
+    gFogOfWar = 1;
+    gGloryScale = 0;
+}
+
 bool Decided() { return gVictoryResult != -1 || gGameMode == GAME_WINNER; }
 
 // The battle was decided by the last action: the check the winner screen
@@ -180,6 +196,7 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
     SetRandomSeed(static_cast<int32_t>(seed), __LINE__, __FILE__);
     SetDiceState(seed);
     ResetAiTables();
+    PinBattleSettings();
     gForcedWinner = 255;
     gWhichPlayerAmI = 0;
     for (PlayerSlot& slot : gPlayers) slot.computer = 1;

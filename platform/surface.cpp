@@ -6,6 +6,7 @@
 #include "platform/window.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 namespace plat {
@@ -44,10 +45,22 @@ namespace detail {
 uint64_t PageVersion() { return gPageVersion.load(); }
 void PageChanged() { gPageVersion.fetch_add(1); }
 
+namespace {
+
+// One memcpy of the whole page: a copy made element by element is slow under
+// the address sanitizer, and the page is copied at every presentation.
+void CopyPixelsOut(const Surface& page, std::vector<uint16_t>* out) {
+    const size_t count = static_cast<size_t>(page.Width()) * page.Height();
+    out->resize(count);
+    if (count != 0) std::memcpy(out->data(), page.Pixels(), count * sizeof(uint16_t));
+}
+
+}  // namespace
+
 bool CopyPrimary(std::vector<uint16_t>* out) {
     std::lock_guard<std::recursive_mutex> lock(PageMutex());
     if (!gPrimary) return false;
-    out->assign(gPrimary->Pixels(), gPrimary->Pixels() + static_cast<size_t>(gPrimary->Width()) * gPrimary->Height());
+    CopyPixelsOut(*gPrimary, out);
     return true;
 }
 
@@ -55,7 +68,7 @@ PageCopy TryCopyPrimary(std::vector<uint16_t>* out) {
     std::unique_lock<std::recursive_mutex> lock(PageMutex(), std::try_to_lock);
     if (!lock.owns_lock()) return PageCopy::Busy;
     if (!gPrimary) return PageCopy::NoPrimary;
-    out->assign(gPrimary->Pixels(), gPrimary->Pixels() + static_cast<size_t>(gPrimary->Width()) * gPrimary->Height());
+    CopyPixelsOut(*gPrimary, out);
     return PageCopy::Copied;
 }
 

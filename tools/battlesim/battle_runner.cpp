@@ -223,10 +223,11 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
         RunComputerTurnStep();
         CheckForDecision();
         if (Decided()) {
-            // The turn limit passed when the next game turn began.
+            // Decided in this game turn, or when the next one began (the
+            // turn limit passed, or the check found the battle over).
             outcome.turnLimit = gScenario.totalTurns != 0 && gGameTurn > gScenario.totalTurns;
-            outcome.lastTurn = outcome.turnLimit ? turn : gGameTurn;
-            outcome.turns.push_back(Snapshot(outcome.lastTurn));
+            outcome.lastTurn = turn;
+            outcome.turns.push_back(Snapshot(turn));
             break;
         }
         if (gGameTurn != turn) outcome.turns.push_back(Snapshot(turn));

@@ -34,10 +34,10 @@
 #include "screens/player_name.h"
 #include "screens/scenario_select.h"
 #include "screens/title_screen.h"
+#include "screens/unit_info_screen.h"
 #include "screens/war_room.h"
 #include "screens/winner_screen.h"
 #include "world/scenario_setup_screen.h"
-#include "world/unit_names.h"
 #include "world/units.h"
 
 #include <cstring>

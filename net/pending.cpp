@@ -15,11 +15,19 @@ uint8_t gNetworkGame = 0;
 const GUID* gAppGuid = nullptr;
 void LeaveSession() {}
 void ReceiveMessages() {}
+uint8_t gInMessage = 0;
 void FlushReplayBuffer() {}
 char gPlayerName[260] = "Kestra Player";
 void PollSessionList() {}
 void NewReplay() {}
 MultiPlayerEntry gMultiPlayerTable[4];
+ChatLine gChatLines[kChatLines];
+int16_t gChatIx = 0;
+int16_t gChatOffset = 0;
+void DrawChatLines(int32_t) {}
+void MessageChat(const char*, uint8_t, uint8_t, uint32_t) {}
+void MessageIncCounter(uint8_t, uint32_t) {}
+void MessagePlayerQuit(uint8_t, int32_t) {}
 void MessageMoveUnit(int32_t, int32_t, int16_t, int16_t) {}
 void MessageRestUnit(int32_t, int32_t) {}
 void MessageSetActiveUnit(int32_t, int32_t, uint8_t, uint8_t) {}

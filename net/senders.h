@@ -24,6 +24,12 @@ void MessageAttack(UnitRecord* attacker, UnitRecord* defender, uint16_t range, u
                    uint8_t wantLosses);
 // UNIT STATS of two units given by their records in gUnits.
 void MessageUnitStatsFor(uint32_t toPlayerId, UnitRecord* unitA, UnitRecord* unitB);
+// A chat line to one player (CHAT), or only the message counter (so the
+// receivers' counters stay in step).
+void MessageChat(const char* text, uint8_t sender, uint8_t screenMode, uint32_t to);
+void MessageIncCounter(uint8_t slot, uint32_t to);
+// A player left the game from the given mode (PLAYER_QUIT).
+void MessagePlayerQuit(uint8_t slot, int32_t mode);
 // A unit put on a hex during deployment (PLACE_UNIT); nothing is sent for a
 // placement that itself came from a message.
 void MessagePlaceUnit(int16_t column, int16_t row, UnitRecord* unit, uint8_t fromMessage);

@@ -37,47 +37,18 @@ void LeaveUnbuiltScreen(const char* routine) {
     gScreenDirty = 1;
     gPanelDirty = 1;
 }
-uint16_t gPanelFlags = 0;
-ButtonRecord gMainButtons[30] = {};
-// The table must end in its end record, or a scan of it runs past its end.
-static const bool gMainButtonsEnded = (gMainButtons[29].flags = BTN_END, true);
-void DoMainScreenButton() { NotePendingCall(__func__); }
-void ClearMainPanel() {}
-void DrawMainPanel() {}
-uint8_t RedrawPanelIfFlagged() { return 1; }
 void DrawFileOptScreen() { NotePendingCall(__func__); }
-void SetMainScreenButtons() {}
-void ResetMapCursor() {}
-void DoNewTurnInfo(uint8_t) {}
-bool ShowWinnerScreen(int32_t) { return false; }
 int16_t GetUnitCostValue(const UnitRecord*) { return 0; }
 int16_t gCampaignIx = 0;
 uint8_t gCampaignGame = 0;
 CampaignBlock* gCampaignBlock = nullptr;
-void EnterMainScreen() { NotePendingCall(__func__); }
-uint8_t DrawMainScreen() {
-    NotePendingCall(__func__);
-    return 1;
-}
-uint8_t EnterTargetingMode() {
-    NotePendingCall(__func__);
-    return 1;
-}
-void ContinueCampaign() { NotePendingCall(__func__); }
 void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
 void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawOptionsScreen() { NotePendingCall(__func__); }
-void InitTurnInfoScreen() { NotePendingCall(__func__); }
-void InitWinnerScreen() { NotePendingCall(__func__); }
-void DrawWinnerScreen() { NotePendingCall(__func__); }
-void FullScreenButton() { NotePendingCall(__func__); }
 void InitCareerScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCareerScreen() { NotePendingCall(__func__); }
 void LeaveCareerScreen() { NotePendingCall(__func__); }
-void EnterInspectScreen() { NotePendingCall(__func__); }
-void DrawInspectScreen() { NotePendingCall(__func__); }
-void LeaveInspectScreen() { NotePendingCall(__func__); }
 void InitCampaignScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCampaignScreen() { NotePendingCall(__func__); }
 void LeaveCampaignSelect() { NotePendingCall(__func__); }
@@ -89,7 +60,6 @@ void ScrollMapListDown() { NotePendingCall(__func__); }
 void EnterManageScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawManageScreen() { NotePendingCall(__func__); }
 void ManageEscape() { NotePendingCall(__func__); }
-void EndDeployment() { NotePendingCall(__func__); }
 void DrawEncyclopediaScreen() { NotePendingCall(__func__); }
 void InitBriefingScreen() { NotePendingCall(__func__); }
 void DrawBriefingScreen() { NotePendingCall(__func__); }
@@ -104,6 +74,13 @@ uint8_t OpenPathScreen() {
 }
 ButtonRecord gCampaignButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+int16_t CampaignUnitGained(int16_t, int32_t) { return 0; }
+uint8_t CampaignUnitHistory(int16_t, int32_t) { return 0; }
+const char* CampaignBlockDescription(int16_t) { return nullptr; }
+uint8_t CampaignBranch(int16_t, int8_t) {
+    NotePendingCall(__func__);
+    return 0;
+}
 uint8_t LoadCampaignFile(uint8_t) {
     NotePendingCall(__func__);
     return 1;
@@ -111,7 +88,6 @@ uint8_t LoadCampaignFile(uint8_t) {
 void DrawShapeFitted(SurfaceRect*, ShapeTable*, int32_t, int32_t, int32_t, int32_t, int32_t, DWORD, DDBLTFX*) {
     NotePendingCall(__func__);
 }
-void InitDeployment(int16_t) { NotePendingCall(__func__); }
 uint8_t OpenEncyclopedia(EquipRecord*) {
     LeaveUnbuiltScreen(__func__);
     return 1;

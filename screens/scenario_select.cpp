@@ -24,6 +24,7 @@
 #include "net/multiplayer_setup.h"
 #include "net/replay.h"
 #include "net/session.h"
+#include "screens/battle_panel.h"
 #include "screens/war_room.h"
 #include "world/equipment.h"
 #include "world/hex_events.h"
@@ -613,6 +614,8 @@ uint8_t BeginScenarioPlay() {
     }
     ScenarioPlayer sides[kScenarioPlayers];
     std::memcpy(sides, entry.sides, sizeof sides);
+    std::snprintf(gBattleScenarioName, sizeof gBattleScenarioName, "%s",
+                  entry.fileName != nullptr ? entry.fileName : "");
     FreeScenarioList();
 
     bool ok = false;

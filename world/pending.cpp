@@ -5,7 +5,6 @@
 #include "world/scenario_dialogs.h"
 #include "world/scenario_list.h"
 #include "world/turns.h"
-#include "world/unit_names.h"
 #include "world/unit_actions.h"
 #include "world/units.h"
 #include "world/victory.h"
@@ -15,10 +14,5 @@
 #include "screens/unbuilt_screens.h"
 
 ScenarioCell gHexBrush = {};
-const char* GetUnitName(const UnitRecord*) { return nullptr; }
-const char* GetUnitClassName(const UnitRecord*) { return nullptr; }
-void InitUnitInfoScreen() { NotePendingCall(__func__); }
-void DrawUnitInfoScreen() { NotePendingCall(__func__); }
-void CloseUnitInfo() { NotePendingCall(__func__); }
 void InitScenarioSidesScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawScenarioSidesScreen() { NotePendingCall(__func__); }

@@ -1,14 +1,17 @@
-// Unit names and the unit information screen.
+// Unit names as every screen and log shows them, and the debug summary box
+// of a unit.
 #pragma once
 
+struct EquipRecord;
 struct UnitRecord;
 
-// The display name: custom name, scenario unit name or equipment name, by
-// the unit's flags; null when there is none.
+// The display name: a custom name (text section 1), a scenario unit name
+// (section 6), else the equipment's name (section 0), each at the unit's
+// nameIx; null for null or a missing text.
 const char* GetUnitName(const UnitRecord* unit);
-// The name of the unit's equipment.
+// The name of the unit's equipment type.
 const char* GetUnitClassName(const UnitRecord* unit);
-// The unit information screen (mode 26): enter, draw and Esc routines.
-void InitUnitInfoScreen();
-void DrawUnitInfoScreen();
-void CloseUnitInfo();
+const char* GetEquipName(const EquipRecord* equipment);
+// A message box with the unit's figures, one per line, captioned with its
+// equipment name.
+void ShowUnitDebugInfo(UnitRecord* unit);

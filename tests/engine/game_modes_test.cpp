@@ -41,9 +41,10 @@
 #include "screens/winner_screen.h"
 #include "tests/engine/display_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "world/animation.h"
 #include "world/scenario_list.h"
 #include "world/scenario_setup_screen.h"
-#include "world/unit_names.h"
+#include "screens/unit_info_screen.h"
 
 #include "tests/support/test_display.h"
 
@@ -239,11 +240,18 @@ TEST_F(GameModes, SwitchesNameTheScreensOwnRoutines) {
 }
 
 TEST_F(GameModes, ModesWithoutADrawRoutineDrawTheBattleScreen) {
+    // The battle screen's draw stamps its time (in any mode but 0, which it
+    // only clears).
     for (int32_t mode : kBattleScreenDrawModes) {
         gCalls.clear();
+        gGameMode = mode == GAME_NONE ? GAME_MAIN : mode;
+        gNow = 4242;
+        gMainScreenTime = 0;
         DrawGameModeScreen(mode);
-        EXPECT_EQ(Routines(), std::vector<std::string>{"DrawMainScreen"}) << mode;
+        EXPECT_EQ(gMainScreenTime, 4242u) << mode;
+        EXPECT_TRUE(gCalls.empty()) << mode;
     }
+    gGameMode = GAME_NONE;
     // Editor screens whose draw routines answer a value.
     const std::pair<int32_t, const char*> editors[] = {{GAME_HEX_EDIT, "DrawHexEditScreen"},
                                                        {GAME_SCENARIO_EDIT, "DrawScenEditScreen"},
@@ -261,8 +269,11 @@ struct EnterCase {
     std::vector<std::string> calls;
     int scenarioEditing;  // -1: left alone
     int deployRestart;    // -1: left alone
-    // A screen not built yet leaves the player where he was.
-    bool notBuilt = false;
+    // The mode and previous mode afterwards (-1: the mode entered, and 0): a
+    // screen not built yet leaves the player where he was, a targeting mode
+    // without a target leaves at once.
+    int32_t modeAfter = -1;
+    int32_t prevAfter = -1;
 };
 
 void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
@@ -270,14 +281,20 @@ void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 const EnterCase kEnterFlagCases[] = {
     {"ScenarioListSetsEditing", GAME_SCENARIO_LIST, {}, 1, -1},
     {"ScenarioSelectClearsEditing", GAME_SCENARIO_SELECT, {}, 0, -1},
-    {"DeploymentLeavesRestart", GAME_DEPLOY_UNITS, {"InitDeployment"}, -1, 0},
-    {"EditDeploySetsRestart", GAME_EDIT_DEPLOY, {"InitDeployment"}, -1, 1},
-    {"PlacementSetsRestart", GAME_PLACE_UNITS, {"InitDeployment"}, -1, 1},
-    {"ScenarioSidesSetsEditing", GAME_SCENARIO_SIDES, {"InitScenarioSidesScreen"}, 1, -1, true},
-    {"ManeuverTargeting", GAME_MANEUVER_TARGET, {"EnterTargetingMode"}, -1, -1},
-    {"PowerTargeting", GAME_POWER_TARGET, {"EnterTargetingMode"}, -1, -1},
-    {"Encyclopedia", GAME_ENCYCLOPEDIA, {"OpenEncyclopedia"}, -1, -1, true},
-    {"PathScreen", GAME_PATH, {"OpenPathScreen"}, -1, -1, true},
+    {"DeploymentLeavesRestart", GAME_DEPLOY_UNITS, {}, -1, 0},
+    {"EditDeploySetsRestart", GAME_EDIT_DEPLOY, {}, -1, 1},
+    {"PlacementSetsRestart", GAME_PLACE_UNITS, {}, -1, 1},
+    {"ScenarioSidesSetsEditing",
+     GAME_SCENARIO_SIDES,
+     {"InitScenarioSidesScreen"},
+     1,
+     -1,
+     GAME_NONE,
+     GAME_SCENARIO_SIDES},
+    {"ManeuverTargeting", GAME_MANEUVER_TARGET, {}, -1, -1, GAME_NONE, GAME_MANEUVER_TARGET},
+    {"PowerTargeting", GAME_POWER_TARGET, {}, -1, -1, GAME_MAIN, GAME_POWER_TARGET},
+    {"Encyclopedia", GAME_ENCYCLOPEDIA, {"OpenEncyclopedia"}, -1, -1, GAME_NONE, GAME_ENCYCLOPEDIA},
+    {"PathScreen", GAME_PATH, {"OpenPathScreen"}, -1, -1, GAME_NONE, GAME_PATH},
     {"TextEntryRunsNothing", GAME_TEXT_INPUT, {}, -1, -1},
     {"BinkMovieRunsNothing", GAME_BINK_MOVIE, {}, -1, -1},
 };
@@ -289,8 +306,8 @@ TEST_P(EnterRoutines, SetGameModeRunsTheEnterRoutineWithItsFlags) {
     gScenarioEditing = 7;
     gDeployRestart = 0;
     SetGameMode(c.mode, 0);
-    EXPECT_EQ(gGameMode, c.notBuilt ? GAME_NONE : c.mode);
-    EXPECT_EQ(gPrevGameMode, c.notBuilt ? c.mode : GAME_NONE);
+    EXPECT_EQ(gGameMode, c.modeAfter == -1 ? c.mode : c.modeAfter);
+    EXPECT_EQ(gPrevGameMode, c.prevAfter == -1 ? GAME_NONE : c.prevAfter);
     EXPECT_EQ(Routines(), c.calls);
     EXPECT_EQ(gScenarioEditing, c.scenarioEditing == -1 ? 7 : c.scenarioEditing);
     EXPECT_EQ(gDeployRestart, c.deployRestart == -1 ? 0 : c.deployRestart);
@@ -301,16 +318,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnterRoutines, ::testing::ValuesIn(kEnterFlagCas
 
 TEST_F(GameModes, SetGameModeSwitchesAndRedrawsOnRequest) {
     gGameActive = 1;
-    SetGameMode(GAME_INSPECT, 1);
-    EXPECT_EQ(gGameMode, GAME_INSPECT);
+    SetGameMode(GAME_SCENARIO_SETTINGS, 1);
+    EXPECT_EQ(gGameMode, GAME_SCENARIO_SETTINGS);
     EXPECT_EQ(gPrevGameMode, GAME_NONE);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "DrawInspectScreen"}));
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"InitScenSettingsScreen", "DrawScenSettingsScreen"}));
 
     gCalls.clear();
-    SetGameMode(GAME_WINNER, 0);
-    EXPECT_EQ(Routines(), std::vector<std::string>{"InitWinnerScreen"}) << "no redraw asked";
+    SetGameMode(GAME_PRESTIGE_EDIT, 0);
+    EXPECT_EQ(Routines(), std::vector<std::string>{"InitPrestigeEditScreen"}) << "no redraw asked";
     EXPECT_EQ(gFullUpdate, 1);
-    EXPECT_EQ(gPrevGameMode, GAME_INSPECT);
+    EXPECT_EQ(gPrevGameMode, GAME_SCENARIO_SETTINGS);
 }
 
 TEST_F(GameModes, SetGameModeWithTheCurrentModeDoesNothing) {
@@ -326,15 +343,15 @@ TEST_F(GameModes, SetGameModeWithTheCurrentModeDoesNothing) {
 }
 
 TEST_F(GameModes, TwoReturnsToThePreviousModeComeBack) {
-    gGameMode = GAME_WINNER;
-    gPrevGameMode = GAME_INSPECT;
+    gGameMode = GAME_PRESTIGE_EDIT;
+    gPrevGameMode = GAME_SCENARIO_SETTINGS;
     ReturnToPreviousGameMode();
-    EXPECT_EQ(gGameMode, GAME_INSPECT);
-    EXPECT_EQ(gPrevGameMode, GAME_WINNER);
+    EXPECT_EQ(gGameMode, GAME_SCENARIO_SETTINGS);
+    EXPECT_EQ(gPrevGameMode, GAME_PRESTIGE_EDIT);
     ReturnToPreviousGameMode();
-    EXPECT_EQ(gGameMode, GAME_WINNER);
-    EXPECT_EQ(gPrevGameMode, GAME_INSPECT);
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"EnterInspectScreen", "InitWinnerScreen"}));
+    EXPECT_EQ(gGameMode, GAME_PRESTIGE_EDIT);
+    EXPECT_EQ(gPrevGameMode, GAME_SCENARIO_SETTINGS);
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"InitScenSettingsScreen", "InitPrestigeEditScreen"}));
 }
 
 // --- The full redraw under the overlays -----------------------------------------
@@ -375,11 +392,11 @@ TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
         {GAME_MESSAGE_BOX, GAME_OPTIONS, "DrawOptionsScreen", true},
         {GAME_NOTICE, GAME_CAREER, "DrawCareerScreen", true},
         {GAME_TEXT_INPUT, GAME_CAREER, "DrawCareerScreen", true},
-        {GAME_FILE_OPTIONS, GAME_MAIN, "DrawMainScreen", true},
-        // Over the file options, whose own row draws the battle screen, the
-        // overlay keeps its table.
-        {GAME_MESSAGE_BOX, GAME_FILE_OPTIONS, "DrawMainScreen", false},
-        {GAME_NOTICE, GAME_FILE_OPTIONS, "DrawMainScreen", false},
+        {GAME_FILE_OPTIONS, GAME_CAREER, "DrawCareerScreen", true},
+        // Over the file options, whose own row draws the battle screen and
+        // the panel, the overlay keeps its table.
+        {GAME_MESSAGE_BOX, GAME_FILE_OPTIONS, "DrawFileOptScreen", false},
+        {GAME_NOTICE, GAME_FILE_OPTIONS, "DrawFileOptScreen", false},
     };
     for (const OverlayCase& c : cases) {
         gCalls.clear();
@@ -407,7 +424,7 @@ TEST_F(OverlayRedraw, ABoxAskedFromTheFileOptionsPanelKeepsThePanelUnderIt) {
         gHotSpotList = gOverlayTable;
         gHotSpotCount = 0;
         ASSERT_EQ(UpdateScreen(), 1);
-        EXPECT_EQ(Routines(), (std::vector<std::string>{"DrawMainScreen", "DrawFileOptScreen"})) << overlay;
+        EXPECT_EQ(Routines(), (std::vector<std::string>{"DrawFileOptScreen"})) << overlay;
     }
 }
 
@@ -434,11 +451,11 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
     };
     const Case cases[] = {
         {GAME_TITLE, {}, 8, GAME_TITLE},  // the quit button, which needs a display to end anything
-        {GAME_MAIN, {"DoMainScreenButton"}, 5, GAME_MAIN},
-        {GAME_DEPLOY_VIEW, {"EnterMainScreen"}, -1, GAME_MAIN},
+        // The file-options button, whose panel is not built yet.
+        {GAME_MAIN, {"InitFileOptScreen"}, 5, GAME_MAIN},
+        {GAME_DEPLOY_VIEW, {}, -1, GAME_MAIN},
         {GAME_CAREER, {"LeaveCareerScreen"}, -1, GAME_CAREER},
         {GAME_MULTIPLAYER, {"LaunchMultiplayerGame"}, -1, GAME_MULTIPLAYER},
-        {GAME_DEPLOY_UNITS, {"EndDeployment"}, -1, GAME_DEPLOY_UNITS},
         {GAME_NONE, {}, -1, GAME_NONE},
         {GAME_WAIT, {}, -1, GAME_WAIT},
         {GAME_BRIEFING, {}, -1, GAME_BRIEFING},
@@ -453,6 +470,12 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
         EXPECT_EQ(gHotSpotIx.load(), c.hotSpot) << c.mode;
         EXPECT_EQ(gGameMode, c.modeAfter) << c.mode;
     }
+    // In deployment Esc is the done button, which waits while units wait.
+    gPlaceCount = 1;
+    gGameMode = GAME_DEPLOY_UNITS;
+    HandleMenuCommand(CMD_ESCAPE);
+    EXPECT_EQ(gGameMode, GAME_DEPLOY_UNITS);
+    gPlaceCount = 0;
 }
 
 TEST_F(GameModes, ArrowsScrollTheBattleMapWithinThePicture) {

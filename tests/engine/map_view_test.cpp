@@ -287,17 +287,14 @@ TEST_F(MapTest, SmoothScrollingMovesOneStepPerFrameAndLandsOnTheObject) {
     object.hotY = 30;
     gSmoothScroll = 1;
     gScrollStep = 16;
-    static int frames;
-    frames = 0;
-    gPendingCallObserver = [](const char* routine) {
-        if (std::strcmp(routine, "DrawMainScreen") == 0) ++frames;
-    };
+    // Each frame reads the clock once, and nothing else of a frame does.
+    const DWORD start = plat::headless::Clock();
     EXPECT_EQ(ScrollToObject(&object, 0), 1);
-    gPendingCallObserver = nullptr;
+    const DWORD frames = plat::headless::Clock() - start;
     // Target (803, 435): 803 / 16 rounds up to 51 frames, 435 / 16 to 28.
     EXPECT_EQ(gViewX, 803);
     EXPECT_EQ(gViewY, 435);
-    EXPECT_EQ(frames, 51);
+    EXPECT_EQ(frames, 51u);
     gViewX = gViewY = 0;
     EXPECT_EQ(ScrollToObject(&object, 1), 1) << "immediate";
     EXPECT_EQ(gViewX, 803);

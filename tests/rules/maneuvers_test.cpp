@@ -44,6 +44,14 @@ protected:
         gGameMode = GAME_MAIN;
         CombatTest::TearDown();
     }
+    // A battlefield where every targeted maneuver finds a hex: the battle
+    // screen's targeting mode leaves at once when none is offered.
+    void Targets() {
+        AddUnit(0, 0, kFoot, 4, 4);
+        AddUnit(1, 0, kFoot, 5, 4);
+        AddUnit(1, 1, kTank, 7, 6);
+        AddUnit(1, 2, kGuns, 8, 3);
+    }
     static void Select(int16_t maneuver, int16_t glory) {
         gPlayerRecords[0].selectedManeuver = maneuver;
         gPlayerRecords[0].glory = glory;
@@ -120,6 +128,7 @@ TEST_F(ManeuverTest, TheButtonCancelsTargetsOrLeavesAPassiveManeuverSelected) {
         {9, true, 9, 100},   {11, true, 11, 100}, {12, false, 0, 100},  // no such row: cleared, nothing given back
         {-3, false, 0, 100},
     };
+    Targets();
     for (const Case& c : cases) {
         gGameMode = GAME_MAIN;
         gTargetCallback = nullptr;
@@ -135,6 +144,7 @@ TEST_F(ManeuverTest, TheButtonCancelsTargetsOrLeavesAPassiveManeuverSelected) {
 }
 
 TEST_F(ManeuverTest, CancelAndEndLeaveTheTargetingMode) {
+    Targets();
     Select(3, 10);
     ActivateManeuver();
     ASSERT_EQ(gGameMode, GAME_MANEUVER_TARGET);

@@ -172,6 +172,7 @@ TEST_F(ThaumerPowerTest, ButtonsShowTheCommandedPowers) {
 
 TEST_F(ThaumerPowerTest, AButtonCastsASelfPowerOrStartsTheTargeting) {
     UnitRecord* sage = Caster(kSage);
+    AddUnit(kEnemy, 0, kFoot, 7, 5);  // a target, so that the targeting mode stays
     UseThaumerPowerButton(7);
     EXPECT_EQ(gCastPower, POWER_EXECUTIONER);
     EXPECT_EQ(gTargetCallback, SylhariExecutioner);

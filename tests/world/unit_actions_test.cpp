@@ -121,6 +121,7 @@ TEST_F(UnitActionsTest, NewlySpottedEnemiesBlockTheUndoAndTeachScouts) {
         AddUnit(1, 2, kFoot, 5, 7);
         AddUnit(1, 3, kFoot, 15, 5);  // out of sight
         Walked(scout, {{4, 5}, {5, 5}}, 3);
+        gActiveUnit = 0;  // the undo belongs to the selected unit
         gUnitCanUndo = 1;
         EndUnitAction(scout, 1, 0, 0);
         EXPECT_EQ(gNewlySpotted, 3);

@@ -1,6 +1,7 @@
 #include "tools/battlesim/battle_runner.h"
 
 #include "app/main_loop.h"
+#include "screens/winner_screen.h"
 #include "app/startup.h"
 #include "engine/game_modes.h"
 #include "foundation/dice.h"
@@ -220,6 +221,9 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
             return outcome;
         }
         const int16_t turn = gGameTurn;
+        // The panel before a player's turn waits for a click, as a watching
+        // player gives it.
+        if (gGameMode == GAME_TURN_INFO) FullScreenButton();
         RunComputerTurnStep();
         CheckForDecision();
         if (Decided()) {

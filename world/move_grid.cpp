@@ -1,7 +1,6 @@
 #include "world/move_grid.h"
 
 #include "rules/specials.h"
-#include "screens/level_screen.h"
 #include "foundation/settings.h"
 #include "world/equipment.h"
 #include "world/map_file.h"
@@ -9,7 +8,9 @@
 #include "world/turns.h"
 #include "world/units.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 MoveCell gMoveGrid[kMapRows][kMapColumns];
@@ -71,6 +72,107 @@ void MarkNeighbours(int16_t column, int16_t row, uint16_t bits) {
     }
 }
 
+// The six neighbours (directions 1, 2, 3, 5, 6, 7, as StepHex takes them)
+// from an even and from an odd row, with the direction back.
+struct NeighbourStep {
+    int8_t dc;
+    int8_t dr;
+    uint8_t back;
+    int16_t offset;  // in the row-major 45 x 40 arrays
+};
+constexpr NeighbourStep Step(int dc, int dr, int back) {
+    return NeighbourStep{static_cast<int8_t>(dc), static_cast<int8_t>(dr), static_cast<uint8_t>(back),
+                         static_cast<int16_t>(dr * kMapColumns + dc)};
+}
+constexpr NeighbourStep kNeighbourSteps[2][6] = {
+    {Step(0, -1, 5), Step(1, 0, 6), Step(0, 1, 7), Step(-1, 1, 1), Step(-1, 0, 2), Step(-1, -1, 3)},
+    {Step(1, -1, 5), Step(1, 0, 6), Step(1, 1, 7), Step(0, 1, 1), Step(-1, 0, 2), Step(0, -1, 3)},
+};
+
+// The hexes within reach of an enemy of the mover (IsHexInEnemyRange: an
+// enemy's reach is half its men, less one), marked enemy by enemy: on a row
+// dr away from the enemy's, the hexes within r lie in one span of columns
+// (in doubled column coordinates, at most 2r - dr + 1 away).
+uint8_t sEnemyRange[kMapRows][kMapColumns];
+
+int32_t FloorHalf(int32_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+void BuildEnemyRangeMask(const UnitRecord& mover, int32_t columns, int32_t rows) {
+    for (int32_t row = 0; row < rows; ++row) std::memset(sEnemyRange[row], 0, static_cast<size_t>(columns));
+    for (int player = 0; player < kMaxPlayers; ++player) {
+        if (player == mover.player || !gPlayers[player].active || gPlayers[player].side == mover.side) continue;
+        for (const UnitRecord& enemy : gUnits[player]) {
+            if (enemy.status <= UNIT_ARMY) continue;
+            int32_t reach = enemy.curStrength / 2;
+            if (reach != 0) --reach;
+            const int32_t centre = 2 * enemy.x + (enemy.y & 1);
+            const int32_t firstRow = std::max<int32_t>(enemy.y - reach, 0);
+            const int32_t lastRow = std::min<int32_t>(enemy.y + reach, rows - 1);
+            for (int32_t row = firstRow; row <= lastRow; ++row) {
+                const int32_t width = 2 * reach - std::abs(row - enemy.y) + 1;
+                const int32_t parity = row & 1;
+                const int32_t first = std::max<int32_t>(-FloorHalf(parity + width - centre), 0);
+                const int32_t last = std::min<int32_t>(FloorHalf(centre + width - parity), columns - 1);
+                if (first <= last) std::fill(&sEnemyRange[row][first], &sEnemyRange[row][last] + 1, uint8_t{1});
+            }
+        }
+    }
+}
+
+// The open list as buckets of move points, each first in, first out: the
+// entry taken next has the most points left and, among equals, was added
+// first, as PopOpenHex gives them from the sorted list, without the sorted
+// insert's moves.
+class OpenQueue {
+public:
+    void Clear() {
+        std::fill(std::begin(head_), std::end(head_), kNone);
+        count_ = 0;
+        top_ = 0;
+    }
+    void Push(const OpenHex& hex) {
+        if (count_ >= kCapacity) return;
+        const uint16_t ix = count_++;
+        nodes_[ix] = Node{hex, kNone};
+        const uint8_t bucket = hex.movesLeft;
+        if (head_[bucket] == kNone) {
+            head_[bucket] = ix;
+        } else {
+            nodes_[tail_[bucket]].next = ix;
+        }
+        tail_[bucket] = ix;
+        if (bucket > top_) top_ = bucket;
+    }
+    bool Pop(OpenHex* hex) {
+        while (head_[top_] == kNone) {
+            if (top_ == 0) return false;
+            --top_;
+        }
+        const uint16_t ix = head_[top_];
+        *hex = nodes_[ix].hex;
+        head_[top_] = nodes_[ix].next;
+        return true;
+    }
+
+private:
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr uint16_t kCapacity = 2 * kOpenListCapacity;
+    struct Node {
+        OpenHex hex;
+        uint16_t next;
+    };
+    Node nodes_[kCapacity];
+    uint16_t head_[256];
+    uint16_t tail_[256];
+    uint16_t count_ = 0;
+    uint8_t top_ = 0;
+};
+
+OpenQueue& Queue() {
+    static OpenQueue queue;
+    return queue;
+}
+
 // Moves the steps from `from` to the end of the slot down to index 0.
 void CutPath(uint8_t slot, uint16_t from) {
     uint16_t length = gPathLength[slot];
@@ -100,18 +202,22 @@ bool InitMoveGrid(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
     ClearUnitLocationMap();
     const uint8_t moverMode = unit->Equipment()->moveMode;
     const int32_t columns = MapColumns(), rows = MapRows();
+    const bool rangeMarks = moverMode != MOVE_FLYING;
+    if (rangeMarks) BuildEnemyRangeMask(*unit, columns, rows);
     for (int16_t row = 0; row < rows; ++row) {
         for (int16_t column = 0; column < columns; ++column) {
             bool ring = column == 0 || row == 0 || column == columns - 1 || row == rows - 1;
             bool closed = ring || TerrainCost(column, row, moverMode) == -1;
-            gMoveGrid[row][column].reach = closed ? REACH_BLOCKED : REACH_NOT_ENTERED;
-            if (!closed && moverMode != MOVE_FLYING && IsHexInEnemyRange(unit, column, row)) {
-                gMoveGrid[row][column].reach |= REACH_ENEMY_RANGE;
-            }
+            uint16_t reach = closed ? REACH_BLOCKED : REACH_NOT_ENTERED;
+            if (!closed && rangeMarks && sEnemyRange[row][column]) reach |= REACH_ENEMY_RANGE;
+            gMoveGrid[row][column].reach = reach;
         }
     }
     const bool result = (unit->flags & UF_MAY_MOVE) != 0;
     const uint8_t moverSide = PlayerSide(unit->player);
+    // The mover's blocking specials answer the same for every enemy.
+    bool blockKnown = false;
+    uint16_t block = 0xFFFF;
     for (int player = 0; player < kMaxPlayers; ++player) {
         if (!gPlayers[player].active) continue;
         for (int i = 0; i < kUnitsPerPlayer; ++i) {
@@ -125,9 +231,13 @@ bool InitMoveGrid(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
             if (PlayerSide(player) == moverSide) {
                 cell.reach |= REACH_FRIEND;
             } else if ((other.spotState & 0x0F) == 1 || gFogOfWar == 0) {
-                unit->specialValue = 0xFFFF;
-                uint16_t block = 0xFFFF;
-                if (RunSpecials(CALC_MOVE_BLOCKING, 0, unit, 255, 0)) block = static_cast<uint16_t>(unit->specialValue);
+                if (!blockKnown) {
+                    unit->specialValue = 0xFFFF;
+                    if (RunSpecials(CALC_MOVE_BLOCKING, 0, unit, 255, 0)) {
+                        block = static_cast<uint16_t>(unit->specialValue);
+                    }
+                    blockKnown = true;
+                }
                 cell.reach |= block;
                 if (EnemyProjects(&other, moverMode, block == 0xFFFF)) MarkNeighbours(other.x, other.y, REACH_ZONE);
             } else {
@@ -182,22 +292,47 @@ void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
     if (unit == nullptr) return;
     const uint8_t moveMode = unit->Equipment()->moveMode;
     const bool ignoresZones = (unit->flags & UF_IGNORES_ZONES) != 0;
+    // The open list's entries, taken in the order PopOpenHex would give them.
+    OpenQueue& open = Queue();
+    open.Clear();
     while (gOpenCount > 0) {
-        uint8_t column = 0, row = 0, m = 0;
-        PopOpenHex(&column, &row, &m);
+        --gOpenCount;
+        open.Push(gOpenList[gOpenCount]);
+    }
+    const int32_t columns = MapColumns(), rows = MapRows();
+    // The mover's cost of each terrain type; -1 for none.
+    int16_t modeCost[kTerrainTypes];
+    for (int t = 0; t < kTerrainTypes; ++t) modeCost[t] = moveMode < kMoveModes ? gTerrainCost[t][moveMode] : -1;
+    MoveCell* const cells = &gMoveGrid[0][0];
+    const MapCell* const terrain = &gGameMap.cells[0][0];
+    OpenHex entry{};
+    while (open.Pop(&entry)) {
+        const int32_t column = entry.column, row = entry.row;
+        const uint8_t m = entry.movesLeft;
         if (!IsGridHex(column, row)) continue;
-        const uint16_t reach = gMoveGrid[row][column].reach;
+        const int32_t at = row * kMapColumns + column;
+        const uint16_t reach = cells[at].reach;
         const uint8_t cur = reach & 0xFF;
-        const uint8_t steps = gMoveGrid[row][column].steps;
+        const uint8_t steps = cells[at].steps;
         if (m < cur || cur == 0 || ((reach & REACH_ZONE) && !ignoresZones)) continue;
-        for (uint8_t direction : kNeighbourDirs) {
-            int16_t c = column, r = row;
-            if (!StepHex(direction, &c, &r)) continue;
-            MoveCell& next = gMoveGrid[r][c];
-            if (next.reach == REACH_BLOCKED) continue;
-            const uint8_t n = next.reach & 0xFF;
+        // Every neighbour of a hex inside the map's outer ring lies on the map.
+        const bool inside = column >= 1 && row >= 1 && column < columns - 1 && row < rows - 1;
+        const NeighbourStep* neighbours = kNeighbourSteps[row & 1];
+        const uint8_t nextSteps = steps < 0xFE ? static_cast<uint8_t>(steps + 1) : 0xFE;
+        for (int k = 0; k < 6; ++k) {
+            const NeighbourStep& step = neighbours[k];
+            if (!inside) {
+                const int32_t c = column + step.dc, r = row + step.dr;
+                if (c < 0 || r < 0 || c >= columns || r >= rows) continue;
+            }
+            const int32_t to = at + step.offset;
+            MoveCell& next = cells[to];
+            const uint16_t nextReach = next.reach;
+            if (nextReach == REACH_BLOCKED) continue;
+            const uint8_t n = nextReach & 0xFF;
             if (cur <= n) continue;
-            const int16_t cost = TerrainCost(c, r, moveMode);
+            const int16_t type = terrain[to].terrain;
+            const int16_t cost = type >= 0 && type < kTerrainTypes ? modeCost[type] : -1;
             int32_t value;
             if (cost == -1) continue;
             if (cost > fullMoves && cur == fullMoves)
@@ -206,15 +341,18 @@ void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
                 continue;
             else
                 value = cur - cost;
-            const bool unentered = (next.reach & REACH_NOT_ENTERED) != 0;
+            const bool unentered = (nextReach & REACH_NOT_ENTERED) != 0;
             if (!unentered && value <= n) continue;
             if (unentered && value < n) continue;
-            next.reach = static_cast<uint16_t>((next.reach & 0xFE00) | value);
-            next.backDir = static_cast<uint8_t>((direction + 4) % 8);
+            next.reach = static_cast<uint16_t>((nextReach & 0xFE00) | value);
+            next.backDir = step.back;
             // A hex takes its steps with its points, so every hex lies one
             // step beyond the hex its back direction names.
-            next.steps = steps < 0xFE ? static_cast<uint8_t>(steps + 1) : 0xFE;
-            if (value != 0) PushOpenHex(static_cast<uint8_t>(c), static_cast<uint8_t>(r), static_cast<uint8_t>(value));
+            next.steps = nextSteps;
+            if (value != 0) {
+                open.Push(OpenHex{static_cast<uint8_t>(column + step.dc), static_cast<uint8_t>(row + step.dr),
+                                  static_cast<uint8_t>(value)});
+            }
         }
     }
 }

@@ -173,21 +173,20 @@ void StopBattleProgram() {
     sStarted = false;
 }
 
-BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
-    BattleOutcome outcome;
+bool BeginBattle(const std::string& scenarioFile, uint32_t seed, std::string* error) {
     if (!sStarted) {
-        outcome.error = "the program is not started";
-        return outcome;
+        *error = "the program is not started";
+        return false;
     }
     if (!IsPlainFileName(scenarioFile)) {
-        outcome.error = "a scenario is named by its file name alone: " + scenarioFile;
-        return outcome;
+        *error = "a scenario is named by its file name alone: " + scenarioFile;
+        return false;
     }
     const std::filesystem::path path = std::filesystem::path(sProgramFolder) / "scenario" / scenarioFile;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        outcome.error = "no scenario " + scenarioFile + " in " + sProgramFolder + "/scenario";
-        return outcome;
+        *error = "no scenario " + scenarioFile + " in " + sProgramFolder + "/scenario";
+        return false;
     }
 
     // A battle starts as a freshly started program would: the same clock,
@@ -203,11 +202,17 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
     for (PlayerSlot& slot : gPlayers) slot.computer = 1;
 
     if (!LoadScenario(path.string().c_str(), 0, 1, 0, 0)) {
-        outcome.error = "the scenario " + scenarioFile + " was refused";
-        return outcome;
+        *error = "the scenario " + scenarioFile + " was refused";
+        return false;
     }
     gGameMode = GAME_MAIN;
     BeginScenarioTurns(0);
+    return true;
+}
+
+BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
+    BattleOutcome outcome;
+    if (!BeginBattle(scenarioFile, seed, &outcome.error)) return outcome;
 
     const int16_t limit = gScenario.totalTurns != 0 ? gScenario.totalTurns : kTurnCap;
     const int32_t maxPlayerTurns = (limit + 2) * kMaxPlayers;

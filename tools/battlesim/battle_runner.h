@@ -40,6 +40,11 @@ bool StartBattleProgram(const std::string& programFolder, std::string* error);
 // with `seed` as the moment the battle starts: the dice and every seed the
 // game draws from the time follow from it.
 BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed);
+// The start of RunBattle: the scenario loaded with every slot computer-
+// controlled and its first game turn begun; false with the reason when the
+// scenario is missing or refused. The caller then plays it with the main
+// loop's computer-turn step.
+bool BeginBattle(const std::string& scenarioFile, uint32_t seed, std::string* error);
 // Releases what StartBattleProgram made.
 void StopBattleProgram();
 

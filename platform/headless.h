@@ -25,8 +25,13 @@ void SetProgramFolder(const std::string& folder);
 void SetClock(DWORD ms);
 DWORD Clock();
 // The wall clock (CurrentUnixTime) follows the virtual clock from a fixed
-// start; this sets it to `seconds` now. Reset() sets 1 January 2000.
+// start; this sets it to `seconds` now (and lets it run again after
+// HoldUnixTime). Reset() sets 1 January 2000.
 void SetUnixTime(int64_t seconds);
+// The wall clock stands at `seconds` (until Reset or SetUnixTime), however
+// often the virtual clock is read: what is seeded from the time no longer
+// depends on how many reads an action makes.
+void HoldUnixTime(int64_t seconds);
 
 // Scripted input, turned into window messages in order as the program pumps
 // its queue (one step per pump; a wait step holds the script until the clock

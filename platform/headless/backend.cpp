@@ -75,6 +75,8 @@ std::atomic<unsigned> gLostEpoch{0};
 // The wall clock: this many seconds since 1970 when the virtual clock read 0.
 constexpr int64_t kDefaultUnixTime = 946684800;  // 1 January 2000
 std::atomic<int64_t> gUnixTimeBase{kDefaultUnixTime};
+// Set: the wall clock stands at gUnixTimeBase.
+std::atomic<bool> gUnixTimeStill{false};
 unsigned gLostCounter = 0;
 
 HeadlessState& St() {
@@ -160,7 +162,7 @@ void Sleep(DWORD ms) {
 // The wall clock follows the virtual one, so that whatever the game seeds
 // from the time (the dice at start-up, a local game's attacks) is the same
 // on every run.
-int64_t CurrentUnixTime() { return gUnixTimeBase.load() + gClock.load() / 1000; }
+int64_t CurrentUnixTime() { return gUnixTimeBase.load() + (gUnixTimeStill.load() ? 0 : gClock.load() / 1000); }
 
 // --- Backend -------------------------------------------------------------------------------
 
@@ -310,6 +312,7 @@ void Reset() {
     gClock.store(1000);
     gLostEpoch.store(0);
     gUnixTimeBase.store(kDefaultUnixTime);
+    gUnixTimeStill.store(false);
 }
 
 void SetProgramFolder(const std::string& folder) { St().folder = folder; }
@@ -321,7 +324,15 @@ void SetClock(DWORD ms) {
 
 DWORD Clock() { return gClock.load(); }
 
-void SetUnixTime(int64_t seconds) { gUnixTimeBase.store(seconds - gClock.load() / 1000); }
+void SetUnixTime(int64_t seconds) {
+    gUnixTimeBase.store(seconds - gClock.load() / 1000);
+    gUnixTimeStill.store(false);
+}
+
+void HoldUnixTime(int64_t seconds) {
+    gUnixTimeBase.store(seconds);
+    gUnixTimeStill.store(true);
+}
 
 void MoveMouse(int x, int y) { Queue(Step{.kind = Step::Kind::Mouse, .message = WM_MOUSEMOVE, .x = x, .y = y}); }
 

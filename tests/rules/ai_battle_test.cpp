@@ -54,22 +54,30 @@ TEST_F(BattleTest, EveryDemoScenarioEndsDecidedOrAtItsTurnLimit) {
     }
 }
 
-TEST_F(BattleTest, TheSameSeedReplaysTheBattleAndAnotherSeedDoesNot) {
-    for (const std::string& name : DemoScenarios()) {
-        const battlesim::BattleOutcome first = battlesim::RunBattle(name, 77);
-        const battlesim::BattleOutcome again = battlesim::RunBattle(name, 77);
-        ASSERT_TRUE(first.ok && again.ok) << name;
-        EXPECT_EQ(battlesim::FirstDifference(first, again), "") << name;
-        EXPECT_EQ(first.ResultLine(), again.ResultLine()) << name;
-        ASSERT_EQ(first.turns.size(), again.turns.size()) << name;
-        for (size_t i = 0; i < first.turns.size(); ++i) {
-            EXPECT_EQ(first.turns[i].checksum, again.turns[i].checksum) << name << " turn " << i + 1;
-        }
-        const battlesim::BattleOutcome other = battlesim::RunBattle(name, 78);
-        ASSERT_TRUE(other.ok) << name;
-        EXPECT_NE(battlesim::FirstDifference(first, other), "") << name << ": another seed, another battle";
+// One scenario a test, so that CTest plays them side by side.
+class BattleReplayTest : public BattleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BattleReplayTest, TheSameSeedReplaysTheBattleAndAnotherSeedDoesNot) {
+    const std::string name = GetParam();
+    const battlesim::BattleOutcome first = battlesim::RunBattle(name, 77);
+    const battlesim::BattleOutcome again = battlesim::RunBattle(name, 77);
+    ASSERT_TRUE(first.ok && again.ok) << first.error << again.error;
+    EXPECT_EQ(battlesim::FirstDifference(first, again), "");
+    EXPECT_EQ(first.ResultLine(), again.ResultLine());
+    ASSERT_EQ(first.turns.size(), again.turns.size());
+    for (size_t i = 0; i < first.turns.size(); ++i) {
+        EXPECT_EQ(first.turns[i].checksum, again.turns[i].checksum) << "turn " << i + 1;
     }
+    const battlesim::BattleOutcome other = battlesim::RunBattle(name, 78);
+    ASSERT_TRUE(other.ok) << other.error;
+    EXPECT_NE(battlesim::FirstDifference(first, other), "") << "another seed, another battle";
 }
+
+INSTANTIATE_TEST_SUITE_P(Demo, BattleReplayTest,
+                         ::testing::Values("silverbrook.scn", "crownfall.scn", "fourcrowns.scn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
 
 TEST_F(BattleTest, ADifferenceIsNamedByTurnUnitAndField) {
     battlesim::BattleOutcome a;

@@ -191,8 +191,13 @@ bool BeginBattle(const std::string& scenarioFile, uint32_t seed, std::string* er
 
     // A battle starts as a freshly started program would: the same clock,
     // the dice seeded from the moment, the computer player's tables empty.
+    // The moment stands still while the battle runs, so that the seeds the
+    // game takes from the time (every attack of a local game) are all the
+    // seed itself and the dice run on as one sequence, whatever reads of the
+    // clock the shown actions make (the first battle of a run loads and
+    // caches more than the next).
     plat::headless::SetClock(kBattleClock);
-    plat::headless::SetUnixTime(seed);
+    plat::headless::HoldUnixTime(seed);
     SetRandomSeed(static_cast<int32_t>(seed), __LINE__, __FILE__);
     SetDiceState(seed);
     ResetAiTables();
@@ -207,6 +212,7 @@ bool BeginBattle(const std::string& scenarioFile, uint32_t seed, std::string* er
     }
     gGameMode = GAME_MAIN;
     BeginScenarioTurns(0);
+    plat::headless::SetClock(kBattleClock);
     return true;
 }
 

@@ -1,6 +1,11 @@
 // The save and load screens (modes 5, 6 and 7).
 #pragma once
 
+// Per slot, the player has saved the network game being saved (or needs not).
+extern uint8_t gPlayerSaved[4];
+// Loads the saved game of that name from the save folder and enters the battle.
+bool LoadGameNamed(const char* name);
+
 void EnterSaveLoadScreen();
 void DrawSaveLoadScreen();
 // The Esc command of modes 5, 6 and 7.

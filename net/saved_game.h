@@ -23,5 +23,10 @@ static_assert(offsetof(SaveGameInfo, players) == 306);
 // carrying it stops before the battle screen.
 extern uint8_t gSaveEmail;
 
+// The description of the game being saved (NUL-terminated).
+extern char gSaveDescription[250];
+// Writes the current game to the file; false when it cannot be written.
+bool SaveGameToFile(const char* path, uint8_t campaignYN, uint8_t emailYN);
+
 // Reads the first 394 bytes of a saved game; false when it cannot be opened or read.
 bool ReadSaveGameInfo(const char* path, SaveGameInfo* buffer);

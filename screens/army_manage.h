@@ -9,6 +9,10 @@
 struct UnitRecord;
 struct PlaceEntry;
 
+// The glory the player may still spend, and what the army costs.
+extern int32_t gGloryAvailable;
+extern int32_t gGloryUsed;
+
 // Per equipment class 0..8, the first position of a unit of that class in
 // the list SortUnitsByClass sorted last; -1 none.
 extern int16_t gClassFirstPos[9];

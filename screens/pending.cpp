@@ -28,6 +28,9 @@
 #include "foundation/debug.h"
 #include "foundation/program.h"
 
+int32_t gGloryAvailable = 0;
+int32_t gGloryUsed = 0;
+
 void LeaveUnbuiltScreen(const char* routine) {
     NotePendingCall(routine);
     DebugLog(0, "%s : the screen is not built yet\n", routine);

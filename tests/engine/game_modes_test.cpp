@@ -455,7 +455,7 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
         {GAME_MAIN, {"InitFileOptScreen"}, 5, GAME_MAIN},
         {GAME_DEPLOY_VIEW, {}, -1, GAME_MAIN},
         {GAME_CAREER, {"LeaveCareerScreen"}, -1, GAME_CAREER},
-        {GAME_MULTIPLAYER, {"LaunchMultiplayerGame"}, -1, GAME_MULTIPLAYER},
+        {GAME_MULTIPLAYER, {}, -1, GAME_MULTIPLAYER},  // Start is not enabled: nothing happens
         {GAME_NONE, {}, -1, GAME_NONE},
         {GAME_WAIT, {}, -1, GAME_WAIT},
         {GAME_BRIEFING, {}, -1, GAME_BRIEFING},

@@ -23,6 +23,7 @@
 #include "rules/attack.h"
 #include "rules/thaumer_powers.h"
 #include "screens/army_manage.h"
+#include "screens/battle_panel.h"
 #include "screens/placement.h"
 #include "world/animation.h"
 #include "world/move_grid.h"
@@ -85,8 +86,8 @@ uint8_t PlayMoveUnit(int32_t size, const uint8_t* payload, uint8_t show) {
         return 0;
     }
     CalcMoveRange(unit, 255, 255);
-    (void)show;
-    return AnimateUnitMove(unit, m.x, m.y, 1) ? 1 : 0;
+    const bool moved = show ? AnimateUnitMove(unit, m.x, m.y, 1) : MoveUnit(unit, m.x, m.y, 1);
+    return moved ? 1 : 0;
 }
 
 uint8_t PlayEndTurn(uint8_t, uint8_t show) {
@@ -243,6 +244,10 @@ uint8_t PlayChat(int32_t size, const uint8_t* payload, uint8_t) {
     if (!Take(size, payload, MSG_CHAT, &m)) return 0;
     m.text[sizeof m.text - 1] = '\0';
     if (m.sender >= kMaxPlayers) return 0;
+    if (m.mode == GAME_MAIN) {
+        AddBattleChatLine(m.text, m.sender, gGameMode == GAME_MAIN ? 1 : 0);
+        return 1;
+    }
     if (m.mode == GAME_MULTIPLAYER) {
         AddChatLine(m.text, m.sender);
         return 1;
@@ -379,9 +384,13 @@ uint8_t PlayRestUnit(int32_t size, const uint8_t* payload, uint8_t) {
 
 uint8_t PlayCastThaumer(int32_t size, const uint8_t* payload, uint8_t) {
     CastThaumerPayload m;
-    if (!Take(size, payload, MSG_CAST_THAUMER, &m)) return 0;
+    if (!Take(size, payload, MSG_CAST_THAUMER, &m) || m.power < 1 || m.power >= kPowerRows) return 0;
+    const TargetCallback cast = gThaumerPowers[m.power].handler;
+    if (cast == nullptr) return 0;
     gCastPower = m.power;
-    return 0;
+    cast(m.x, m.y, 1);
+    FinishPowerCast(GetUnit(gActivePlayer, gActiveUnit));
+    return 1;
 }
 
 uint8_t PlaySaveGame(int32_t size, const uint8_t* payload, uint8_t) {

@@ -10,6 +10,7 @@
 #include "net/messages.h"
 #include "net/multiplayer_start.h"
 #include "rules/specials.h"
+#include "rules/thaumer_powers.h"
 #include "world/equipment.h"
 #include "world/hex.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kThaumerPowerRows = 13;  // row 0 is "no power"
 constexpr int16_t kMaxRange = 16;
 constexpr int32_t kMaxPrestigeMod = 5000;
 constexpr int32_t kMinPrestigeMod = 100;
@@ -328,7 +328,7 @@ const char* CheckUnitRest(const uint8_t* p, int32_t, const MessageSender& s) {
 const char* CheckCastThaumer(const uint8_t* p, int32_t, const MessageSender& s) {
     REFUSE_IF(FromActivePlayer(s));
     const auto m = Read<CastThaumerPayload>(p);
-    if (m.power < 1 || m.power >= kThaumerPowerRows) return "power outside its table";
+    if (m.power < 1 || m.power >= kPowerRows) return "power outside its table";
     return CheckHex(m.x, m.y);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "rules/attack.h"
 #include "rules/combatants.h"
+#include "rules/thaumer_powers.h"
 #include "world/move_grid.h"
 #include "world/objects.h"
 #include "world/spotting.h"
@@ -155,6 +156,33 @@ TEST_F(PlayTest, AnAttackArrivingWhileOneIsSentLeavesItsCombatSlotsAlone) {
     Receive();  // the held attack is played now
     EXPECT_LE(gUnits[0][0].curStrength, strengthBefore);
     EXPECT_NE(NumbersOf(gUnits[0][0]), alone[1]) << "and then it was played";
+}
+
+TEST_F(PlayTest, APowerCastFromAPeerIsCastByItsActiveThaumerAndEndsItsAction) {
+    Battlefield();
+    MakeEquip(2, CLASS_THAUMER, 2, 0, 2, 5);
+    UnitRecord* caster = AddUnit(1, 1, 2, 6, 6);
+    caster->level = 1;
+    gActiveUnit = 1;
+    peer_->Send(MSG_CAST_THAUMER, CastThaumerPayload{POWER_FORTUNE, 6, 6});
+    Receive();
+    EXPECT_TRUE(caster->flags & UF_REST_OR_CAST);
+    EXPECT_FALSE(caster->flags & UF_MAY_ATTACK);
+    EXPECT_EQ(int{caster->experience}, 45) << "the first power of its race, at level 1";
+    EXPECT_EQ(gCastPower, 0);
+}
+
+TEST_F(PlayTest, AChatLineOfTheBattleJoinsTheRing) {
+    Battlefield();
+    ChatPayload chat{};
+    std::strcpy(chat.text, "well fought");
+    chat.mode = GAME_MAIN;
+    chat.sender = 1;
+    peer_->Send(MSG_CHAT, chat);
+    Receive();
+    ASSERT_GE(gChatIx, 1);
+    EXPECT_STREQ(gChatLines[gChatIx - 1].text, "well fought");
+    EXPECT_EQ(gChatLines[gChatIx - 1].value, 1);
 }
 
 TEST_F(PlayTest, APlayerLostInItsOwnTurnHandsTheTurnOn) {

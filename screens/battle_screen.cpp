@@ -2,9 +2,11 @@
 // table, which buttons are enabled, its drawing, the bottom panel and the
 // enter routines; also the drawing helpers the other screens of the battle
 // map share.
+#include <iterator>
 #include "screens/battle_screen.h"
 
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/game_modes.h"
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
@@ -132,6 +134,10 @@ ButtonRecord gMainButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
+
+namespace {
+const bool kMainButtonsRemembered = RememberTableStart(gMainButtons, std::size(gMainButtons));
+}  // namespace
 
 void NoButtonBackground(int16_t) {}
 

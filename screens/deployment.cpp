@@ -1,10 +1,12 @@
 // The deployment screen (mode 21, and modes 36 and 39 of the editors): the
 // automatic placement at its start, picking units up and putting them down
 // by map clicks, its panel buttons and the end of a player's deployment.
+#include <iterator>
 #include "screens/deployment.h"
 
 #include "editors/scenario_editor.h"
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "engine/map_objects.h"
@@ -87,14 +89,22 @@ ButtonRecord gDeployButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+namespace {
+const bool kDeployButtonsRemembered = RememberTableStart(gDeployButtons, std::size(gDeployButtons));
+}  // namespace
+
 ButtonRecord gDeployWaitButtons[] = {
     {BTN_NO_HOVER | BTN_LABEL_CENTRED | BTN_GREYED | BTN_PICTURE | BTN_LABEL, 0, 0, 799, 529, 113, 119, 0, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr},
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+namespace {
+const bool kDeployWaitButtonsRemembered = RememberTableStart(gDeployWaitButtons, std::size(gDeployWaitButtons));
+}  // namespace
+
 void InitDeployment(int16_t player) {
-    DebugLog(0, "Initializing Deployment for player %d\n", player);
+    DebugLog(kLogNotes, "Initializing Deployment for player %d\n", player);
     if (gBusy) ToggleInfoPanel();
     if (gNetworkGame && gActivePlayer != gWhichPlayerAmI) {
         SetButtonTable(gDeployWaitButtons);
@@ -105,12 +115,12 @@ void InitDeployment(int16_t player) {
     const int32_t prev = gPrevGameMode;
     if (prev == GAME_UNIT_INFO || prev == GAME_MESSAGE_BOX || prev == GAME_NOTICE) return;
     BuildPlaceList(player);
-    DebugLog(0, " First Unit Index = %d\n", gPlaceTable[0].unitIx);
+    DebugLog(kLogNotes, " First Unit Index = %d\n", gPlaceTable[0].unitIx);
     if (UnitRecord* first = GetUnit(player, gPlaceTable[0].unitIx)) CenterViewOnPlaceableHex(first);
     gLastPlacedUnit = -1;
     gPlaceTop = 0;
     if (gPlaceCount > 0) {
-        DebugLog(0, " AutoDeploying units\n");
+        DebugLog(kLogNotes, " AutoDeploying units\n");
         AutoDeployUnits(player);
     }
     ClearHexShading();
@@ -123,7 +133,7 @@ void OpenPlacementScreen() { SetGameMode(GAME_PLACE_UNITS, 1); }
 
 void DeployMapClick() {
     if (gTankIsMoving) {
-        DebugLog(0, "gTankIsMoving \n");
+        DebugLog(kLogNotes, "gTankIsMoving \n");
         return;
     }
     if (gStrategicMap) {
@@ -165,7 +175,7 @@ void DeployMapClick() {
     const int32_t mode = gGameMode;
     if ((mode == GAME_DEPLOY_UNITS || mode == GAME_EDIT_DEPLOY || mode == GAME_PLACE_UNITS) &&
         GetHexTerrain(column, row) == TERRAIN_OCEAN && unit->Equipment()->classType != CLASS_AERIAL) {
-        DebugLog(0, "Cannot place ground unit at sea!\n");
+        DebugLog(kLogNotes, "Cannot place ground unit at sea!\n");
         return;
     }
     if (!PlaceUnit(column, row, unit, 0, 1, 0)) return;

@@ -1,8 +1,10 @@
 // The unit inspect screen (mode 15): one squad over the battle map with its
 // race badge, picture, names, campaign history and kills by category.
+#include <iterator>
 #include "screens/inspect_screen.h"
 
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/game_modes.h"
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
@@ -77,6 +79,10 @@ ButtonRecord gInspectButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
+
+namespace {
+const bool kInspectButtonsRemembered = RememberTableStart(gInspectButtons, std::size(gInspectButtons));
+}  // namespace
 
 namespace {
 

@@ -33,7 +33,7 @@ int32_t gGloryUsed = 0;
 
 void LeaveUnbuiltScreen(const char* routine) {
     NotePendingCall(routine);
-    DebugLog(0, "%s : the screen is not built yet\n", routine);
+    DebugLog(kLogNotes, "%s : the screen is not built yet\n", routine);
     const int32_t back = gPrevGameMode;
     gPrevGameMode = gGameMode;
     gGameMode = back;

@@ -174,11 +174,11 @@ uint8_t CanPlaceUnitAt(int16_t column, int16_t row, const UnitRecord* unit) {
 uint8_t PlaceUnit(int16_t column, int16_t row, UnitRecord* unit, uint8_t fromMessage, uint8_t send,
                   uint8_t updateView) {
     if (!IsGridHex(column, row)) {
-        DebugLog(0, "ERROR PlaceUnit Failed: location out of bounds (%d,%d)\n", column, row);
+        DebugLog(kLogErrors, "ERROR PlaceUnit Failed: location out of bounds (%d,%d)\n", column, row);
         return 0;
     }
     if (unit == nullptr || (!fromMessage && !CanPlaceUnitAt(column, row, unit))) {
-        DebugLog(0, "ERROR PlaceUnit Failed \n");
+        DebugLog(kLogErrors, "ERROR PlaceUnit Failed \n");
         return 0;
     }
     // A unit without a map object, or a hex that another object stands on,
@@ -186,7 +186,7 @@ uint8_t PlaceUnit(int16_t column, int16_t row, UnitRecord* unit, uint8_t fromMes
     // message can ask for either): refused before anything changes.
     const HexObjectNode* there = FindHexObject(column, row);
     if (!IsObjectIndex(unit->objectIx) || (there != nullptr && there->objectIx != unit->objectIx)) {
-        DebugLog(0, "ERROR PlaceUnit Failed: no room for the unit's object at (%d,%d)\n", column, row);
+        DebugLog(kLogErrors, "ERROR PlaceUnit Failed: no room for the unit's object at (%d,%d)\n", column, row);
         return 0;
     }
     if (send) MessagePlaceUnit(column, row, unit, fromMessage);
@@ -214,7 +214,7 @@ uint8_t PickUpUnit(UnitRecord* unit, uint8_t fromMessage) {
 
     UnitRecord* partner = nullptr;
     if (gPlaceCount != 0) {
-        if (gPlaceCount > 1) DebugLog(0, "Something's wrong with deployment. gPlaceCount is invalid.\n");
+        if (gPlaceCount > 1) DebugLog(kLogErrors, "Something's wrong with deployment. gPlaceCount is invalid.\n");
         partner = FirstListed(gActivePlayer);
     }
     const int16_t column = unit->x;
@@ -259,7 +259,7 @@ void RemoveFromPlaceTable(int16_t unitIx) {
         }
     }
     if (found < 0) {
-        DebugLog(0, "error, problem with gPlaceTable \n");
+        DebugLog(kLogErrors, "error, problem with gPlaceTable \n");
         return;
     }
     const bool wasLast = found == gPlaceCount - 1;

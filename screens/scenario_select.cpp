@@ -6,6 +6,7 @@
 #include "editors/scenario_editor.h"
 #include "engine/audio.h"
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "engine/modal_loops.h"
@@ -38,6 +39,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 int16_t gSelectedScenario = -1;
 int16_t gScenarioListTop = 0;
@@ -157,6 +159,10 @@ ButtonRecord gScenarioSelectButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+namespace {
+const bool kScenarioSelectButtonsRemembered = RememberTableStart(gScenarioSelectButtons, std::size(gScenarioSelectButtons));
+}  // namespace
+
 ButtonRecord gScenarioListButtons[] = {
     EDIT_BUTTON(kRow, 308, 116, 496, 142, -1, 266, SelectScenarioRow),
     EDIT_BUTTON(kRow, 308, 153, 496, 179, -1, 266, SelectScenarioRow),
@@ -176,6 +182,10 @@ ButtonRecord gScenarioListButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
+
+namespace {
+const bool kScenarioListButtonsRemembered = RememberTableStart(gScenarioListButtons, std::size(gScenarioListButtons));
+}  // namespace
 
 namespace {
 

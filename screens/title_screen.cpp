@@ -5,6 +5,7 @@
 #include "editors/scenario_editor.h"
 #include "engine/audio.h"
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "engine/map_view.h"
@@ -28,6 +29,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 uint16_t gTitleFlags = 0;
 
@@ -91,11 +93,19 @@ ButtonRecord gTitleButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+namespace {
+const bool kTitleButtonsRemembered = RememberTableStart(gTitleButtons, std::size(gTitleButtons));
+}  // namespace
+
 ButtonRecord gInfoButtons[] = {
     {BTN_ENABLED | BTN_PICTURE | BTN_PRE_DRAW, 750, 550, 776, 576, 399, 26, 0, InfoButtonBackground, nullptr,
      LeaveInfoScreen, nullptr, ShowButtonHelp, nullptr},
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
+
+namespace {
+const bool kInfoButtonsRemembered = RememberTableStart(gInfoButtons, std::size(gInfoButtons));
+}  // namespace
 
 char* gHelpText = nullptr;
 

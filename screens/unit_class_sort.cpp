@@ -23,7 +23,7 @@ uint8_t ClassOf(int16_t unitIx) {
 
 void SortUnitsByClass(PlaceEntry* entries, int16_t count) {
     if (entries == nullptr || count <= 0) return;
-    DebugLog(0, "SORT %d \n", count);
+    DebugLog(kLogNotes, "SORT %d \n", count);
     for (int16_t i = 0; i < count; ++i) {
         if (entries[i].unitIx < 0) continue;
         entries[i].key = static_cast<int8_t>(static_cast<uint8_t>(kClassOrder[ClassOf(entries[i].unitIx)] * 10));

@@ -5,6 +5,7 @@
 
 #include "editors/scenario_editor.h"
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/game_modes.h"
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 UnitRecord* gUnitInfoPtr = nullptr;
 uint8_t gUnitInfoPlayer = 255;
@@ -328,6 +330,10 @@ ButtonRecord gUnitInfoButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
+
+namespace {
+const bool kUnitInfoButtonsRemembered = RememberTableStart(gUnitInfoButtons, std::size(gUnitInfoButtons));
+}  // namespace
 
 void OpenUnitInfo(UnitRecord* unit, uint8_t player, int16_t unitIx) {
     gUnitInfoPtr = unit;

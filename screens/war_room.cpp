@@ -4,6 +4,7 @@
 
 #include "editors/scenario_editor.h"
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
 #include "engine/shape_drawing.h"
@@ -23,6 +24,7 @@
 #include "world/units.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -62,6 +64,10 @@ ButtonRecord gWarRoomButtons[] = {
     {BTN_GREYED, 0, 0, 800, 600, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, WarRoomIdleHover, nullptr},
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
+
+namespace {
+const bool kWarRoomButtonsRemembered = RememberTableStart(gWarRoomButtons, std::size(gWarRoomButtons));
+}  // namespace
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio.h"
 #include "engine/buttons.h"
+#include "screens/screen_state.h"
 #include "engine/game_modes.h"
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
@@ -39,6 +40,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 char* gWinnerText = nullptr;
@@ -98,7 +100,7 @@ void SetWinnerText(const std::string& text) {
     MemFree(gWinnerText);
     gWinnerText = static_cast<char*>(MEM_CALLOC(static_cast<uint32_t>(text.size() + 1), 1));
     if (gWinnerText == nullptr) {
-        DebugLog(0, "Unable to allocate string\n");
+        DebugLog(kLogErrors, "Unable to allocate string\n");
     } else {
         std::memcpy(gWinnerText, text.c_str(), text.size());
     }
@@ -191,7 +193,7 @@ void DrawWinnerText() {
         if (gGameMode == GAME_DEPLOY_INFO || gGameMode == GAME_TURN_INFO) {
             BuildPanelText(gGameMode);
         } else if (gCampaignGame) {
-            DebugLog(0, "Should never get into gWinnerText == NULL\n");
+            DebugLog(kLogErrors, "Should never get into gWinnerText == NULL\n");
         }
     }
     PrintWinnerText();
@@ -249,8 +251,12 @@ ButtonRecord gWinnerButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+namespace {
+const bool kWinnerButtonsRemembered = RememberTableStart(gWinnerButtons, std::size(gWinnerButtons));
+}  // namespace
+
 void DoNewTurnInfo(uint8_t fromMessage) {
-    DebugLog(0, "DoNewTurnInfo \n");
+    DebugLog(kLogNotes, "DoNewTurnInfo \n");
     if (!IsPlayerIndex(gActivePlayer)) return;
     if (!gPlayers[gActivePlayer].computer) {
         if (!gRoundOver) {
@@ -273,7 +279,13 @@ void DoNewTurnInfo(uint8_t fromMessage) {
             }
         }
         if (found < 0) {
-            DebugLog(0, "unable to find player to deploy\n");
+            // No human is left to deploy: the deployment is over for all, and
+            // the battle goes on with the computer's turn rather than
+            // standing still on the screen it started from.
+            DebugLog(kLogNotes, "unable to find player to deploy\n");
+            gRoundOver = 1;
+            SetGameMode(GAME_TURN_INFO, 1);
+            if (gInMessage) AutoCloseWinnerScreen();
             return;
         }
         SetViewSide(found);
@@ -331,18 +343,18 @@ void DrawWinnerScreen() {
     DrawMainPanel();
     const int16_t page = gCurrentPage;
     if (gScreenDirty || gPageViewX[page] != gViewX || gPageViewY[page] != gViewY) {
-        DebugLog(0, "Drawing Map from DrawWinnerScreen 1\n");
+        DebugLog(kLogNotes, "Drawing Map from DrawWinnerScreen 1\n");
         gPageViewX[page] = gViewX;
         gPageViewY[page] = gViewY;
         CopyMapViewToBack(gViewX, gViewY, 0);
-        DebugLog(0, "Finished Drawing Map from DrawWinnerScreen 1\n");
+        DebugLog(kLogNotes, "Finished Drawing Map from DrawWinnerScreen 1\n");
     }
-    if (!DrawActiveObjects()) DebugLog(0, "DrawMainScreen : failed to draw active object \n");
+    if (!DrawActiveObjects()) DebugLog(kLogErrors, "DrawMainScreen : failed to draw active object \n");
     SelectTextColor(12);
     if (gScreenDirty) {
-        DebugLog(0, "Drawing Map from DrawWinnerScreen 2\n");
+        DebugLog(kLogNotes, "Drawing Map from DrawWinnerScreen 2\n");
         CopyMapViewToBack(gViewX, gViewY, 1);
-        DebugLog(0, "Finished Drawing Map from DrawWinnerScreen 2\n");
+        DebugLog(kLogNotes, "Finished Drawing Map from DrawWinnerScreen 2\n");
     }
     DrawWinnerText();
     DrawCurrentButtons();
@@ -362,14 +374,14 @@ void WinnerTextScrollDown() {
 
 void FullScreenButton() {
     SelectTextColor(0);
-    DebugLog(0, "FullScreenButton \n");
+    DebugLog(kLogNotes, "FullScreenButton \n");
     if (gGameMode == GAME_TURN_INFO) {
         SetGameMode(GAME_MAIN, 1);
         return;
     }
     if (gGameMode == GAME_DEPLOY_INFO) {
         gDeployRestart = 1;
-        DebugLog(0, "Set Game Mode, GAME_DEPLOY_UNITS \n");
+        DebugLog(kLogNotes, "Set Game Mode, GAME_DEPLOY_UNITS \n");
         SetGameMode(GAME_DEPLOY_UNITS, 1);
         return;
     }

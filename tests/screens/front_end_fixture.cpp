@@ -3,18 +3,27 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "engine/cursor.h"
+#include "engine/game_modes.h"
 #include "engine/page_output.h"
 #include "foundation/program.h"
 #include "platform/headless.h"
+#include "platform/internal.h"
 #include "platform/window.h"
 #include "tests/support/png_writer.h"
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 
 namespace {
 
-LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
+// A test's name as a file name: the parts of a parameterised name joined.
+std::string Flat(std::string name) {
+    for (char& c : name) {
+        if (c == '/') c = '-';
+    }
+    return name;
+}
 
 }  // namespace
 
@@ -24,13 +33,37 @@ void FrontEndTest::SetUp() {
     ASSERT_EQ(DoInit(nullptr, SW_SHOW), 1);
     SuspendCursorThread();
     Run();
+    answerer_ = std::thread([this] { AnswerBoxes(); });
 }
 
 void FrontEndTest::TearDown() {
+    stop_ = true;
+    if (answerer_.joinable()) answerer_.join();
     ResumeCursorThread();
     ReleaseAll();
     std::free(gVersionText);
     gVersionText = nullptr;
+}
+
+void FrontEndTest::AnswerBoxes() {
+    int seen = 0;
+    while (!stop_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int32_t mode = std::atomic_ref<int32_t>(gGameMode).load(std::memory_order_relaxed);
+        if (mode != GAME_NOTICE && mode != GAME_MESSAGE_BOX) {
+            seen = 0;
+            continue;
+        }
+        if (++seen < 3) continue;
+        seen = 0;
+        // The Yes button of the message box; anywhere closes a notice.
+        const int x = 430;
+        const int y = 307;
+        gMouseX = static_cast<int16_t>(x);
+        gMouseY = static_cast<int16_t>(y);
+        plat::detail::MouseInput(WM_LBUTTONDOWN, x, y);
+        plat::detail::MouseInput(WM_LBUTTONUP, x, y);
+    }
 }
 
 void FrontEndTest::Run(int passes) {
@@ -51,25 +84,27 @@ bool FrontEndTest::RunUntil(const std::function<bool()>& done, int passes) {
 }
 
 void FrontEndTest::MoveTo(int x, int y) {
+    // The pointer's position for the program and for the platform alike, so
+    // that the cursor thread has nothing to correct.
     gMouseX = static_cast<int16_t>(x);
     gMouseY = static_cast<int16_t>(y);
-    plat::PostMessage(gMainWindow, WM_MOUSEMOVE, 0, Point(x, y));
+    plat::detail::MouseInput(WM_MOUSEMOVE, x, y);
     Run(2);
 }
 
 void FrontEndTest::Click(int x, int y, bool right) {
     MoveTo(x, y);
-    plat::PostMessage(gMainWindow, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, Point(x, y));
-    plat::PostMessage(gMainWindow, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, Point(x, y));
+    plat::detail::MouseInput(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, x, y);
+    plat::detail::MouseInput(right ? WM_RBUTTONUP : WM_LBUTTONUP, x, y);
     Run();
 }
 
 void FrontEndTest::Drag(int x1, int y1, int x2, int y2) {
     MoveTo(x1, y1);
-    plat::PostMessage(gMainWindow, WM_LBUTTONDOWN, 0, Point(x1, y1));
+    plat::detail::MouseInput(WM_LBUTTONDOWN, x1, y1);
     Run(2);
     MoveTo(x2, y2);
-    plat::PostMessage(gMainWindow, WM_LBUTTONUP, 0, Point(x2, y2));
+    plat::detail::MouseInput(WM_LBUTTONUP, x2, y2);
     Run();
 }
 
@@ -80,9 +115,12 @@ void FrontEndTest::Key(uint16_t vk) {
 }
 
 void FrontEndTest::Snapshot(const std::string& name) {
+    // The page shown is the one presented at the last pumps: let the latest
+    // full redraw reach it.
+    Run(50);
     const std::filesystem::path folder = std::filesystem::path(VELMAR_BINARY_DIR) / "screen-pictures";
     std::filesystem::create_directories(folder);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string file = (folder / (std::string(test->name()) + "-" + name + ".png")).string();
+    const std::string file = (folder / (Flat(test->name()) + "-" + name + ".png")).string();
     EXPECT_TRUE(WritePng565(file, plat::headless::VisiblePage(), 800, 600)) << file;
 }

@@ -3,16 +3,19 @@
 // main loop and window procedure. The cursor thread is held, so the pointer
 // position the buttons are hit-tested at is the one the test clicks at.
 // Each test can leave pictures of the screens it passed under the build
-// folder ("screen-pictures/<test>-<name>.png").
+// folder ("screen-pictures/<test>-<name>.png"). A notice or message box
+// that comes up is answered by a click (Yes) once it has waited a moment.
 #pragma once
 
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 class FrontEndTest : public ::testing::Test {
 protected:
@@ -35,4 +38,12 @@ protected:
     void Snapshot(const std::string& name);
 
     TempFolder folder_;
+
+private:
+    // A notice or message box waits inside whatever the player's last click
+    // started; this answers it as the player would (a click, Yes), from
+    // beside the waiting loop.
+    void AnswerBoxes();
+    std::atomic<bool> stop_{false};
+    std::thread answerer_;
 };

@@ -12,6 +12,7 @@
 #include "foundation/scenario_text.h"
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
+#include "screens/screen_state.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/log_check.h"
 #include "world/equipment.h"
@@ -57,6 +58,7 @@ void ResetGameGlobals() {
     ResetUnitPlacementGlobals();
     ResetUnitWalkGlobals();
     ResetVictoryGlobals();
+    ResetScreenGlobals();
 }
 #endif
 

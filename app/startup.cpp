@@ -176,6 +176,8 @@ void InitFail(HWND window, int32_t code, int32_t line, const char* file) {
 }
 
 void ReleaseAll() {
+    // Nothing is left to restore: an activation from now on must not try.
+    gGraphicsReady = 0;
     ShutdownAudio();
     StopMouseThread();
     FreeShapes();

@@ -59,6 +59,7 @@ protected:
         gAppAlive = 1;
         gFirstActivation = 1;
         gActivatePulse = 0;
+        gGraphicsReady = 0;
         std::strcpy(gPlayerName, "Kestra Player");
         CopyDemoData(folder_);
         plat::headless::SetProgramFolder(folder_.Path());
@@ -125,6 +126,7 @@ TEST_F(StartupTest, SaveHeaderHoldsTheBuildDate) {
 
 TEST_F(StartupTest, MissingArchiveEndsSilentlyBeforeTheDisplay) {
     std::remove((folder_.Path() + "/kstdemo.dat").c_str());
+    const ExpectLogErrors expected{"kstdemo.dat is missing or unreadable", "DoInit : unable to init fast file"};
     EXPECT_EQ(DoInit(nullptr, SW_SHOW), 0);
     std::vector<int> steps = StepsRun();
     ASSERT_FALSE(steps.empty());
@@ -187,6 +189,8 @@ TEST_F(StartupTest, DisplayFailuresEndWithTheDisplayResult) {
         ClearLoggedLines();
         plat::headless::FailDisplayCall(c.call, c.occurrence, DDERR_INVALIDMODE);
         const ExpectLogErrors expected{"InitFail " + std::to_string(DDERR_INVALIDMODE) + ","};
+        // The map surface's failure says so on its own line (checked below).
+        const AllowLogErrors mapSurface{"could not create map surface"};
         EXPECT_NE(ExitCodeOf([] { DoInit(nullptr, SW_SHOW); }), 0);
         EXPECT_EQ(StepsRun().back(), c.lastStep);
         // A start-up that stopped half way releases exactly what it made.
@@ -261,6 +265,7 @@ TEST_F(StartupTest, EndgameBeforeTheDisplayOnlyMarksTheEnd) {
     endgame(__LINE__, __FILE__);
     EXPECT_EQ(gAppAlive, 0);
     EXPECT_FALSE(folder_.Exists("kst.int"));
+    const ExpectLogErrors expected{"ExitError : test"};
     EXPECT_EQ(ExitCodeOf([] { ExitError("test"); }), 1);
 }
 
@@ -314,6 +319,7 @@ TEST_F(StartupTest, SecondInstanceBringsTheFirstForwardAndLeaves) {
 
 TEST_F(StartupTest, WinMainReportsAFailedStart) {
     std::remove((folder_.Path() + "/kstdemo.dat").c_str());
+    const ExpectLogErrors expected{"kstdemo.dat is missing or unreadable", "DoInit : unable to init fast file"};
     EXPECT_NE(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
 }
 

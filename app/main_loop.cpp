@@ -104,7 +104,7 @@ bool IsMapMode(int32_t mode) {
 // The orderly exit with the given process exit code; returns only when the
 // display was never set up or is already released.
 void EndGame(int32_t line, const char* file, int exitCode) {
-    DebugLog(0, "endgame called from (%s, %d)\n", file, line);
+    DebugLog(kLogNotes, "endgame called from (%s, %d)\n", file, line);
     gAppAlive = 0;
     if (gDirectDraw1 == nullptr) return;
     EndProcess(line, file, exitCode);

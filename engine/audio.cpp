@@ -216,7 +216,7 @@ bool MusicIsPlayingYN() {
     const int32_t status = plat::AIL_sample_status(gMusicSample);
     if (status == plat::SMP_PLAYING) return true;
     if (status != plat::SMP_DONE && status != plat::SMP_STOPPED) {
-        DebugLog(0, "MusicIsPlayingYN : sample status %d \n", status);
+        DebugLog(kLogNotes, "MusicIsPlayingYN : sample status %d \n", status);
     }
     return false;
 }
@@ -225,7 +225,7 @@ bool MusicIsStoppedYN() {
     const int32_t status = plat::AIL_sample_status(gMusicSample);
     if (status == plat::SMP_STOPPED) return true;
     if (status != plat::SMP_FREE && status != plat::SMP_DONE && status != plat::SMP_PLAYING) {
-        DebugLog(0, "MusicIsStoppedYN : sample status %d \n", status);
+        DebugLog(kLogNotes, "MusicIsStoppedYN : sample status %d \n", status);
     }
     return false;
 }

@@ -269,7 +269,7 @@ uint8_t UpdatePage(int32_t direction) {
                                               &rect, DDBLTFAST_WAIT);
             if (hr == DD_OK) continue;
             if (hr == DDERR_SURFACELOST) {
-                DebugLog(0, "Restoring all graphics in UpdatePage()\n");
+                DebugLog(kLogNotes, "Restoring all graphics in UpdatePage()\n");
                 HRESULT restored = RestoreAll();
                 if (restored == DD_OK) continue;
                 ReportDDError(restored, __LINE__, __FILE__);

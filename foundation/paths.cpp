@@ -292,7 +292,7 @@ void AppendMapExtension(char* name) {
     if (!name) return;
     StripExtension(name);
     AppendToPath(name, ".map");
-    DebugLog(0, "File after map extension is %s\n", name);
+    DebugLog(kLogNotes, "File after map extension is %s\n", name);
 }
 
 void RemoveNameSuffix(char* name) {
@@ -325,7 +325,7 @@ int16_t ListDirectoryFiles(DirFileEntry* entries, const char* folder, const char
     if (!entries || !folder || !pattern || capacity <= 0) return 0;
     std::vector<plat::FindData> found;
     if (!plat::FindFiles(folder, pattern, &found) || found.empty()) {
-        DebugLog(0, "No %s files \n", pattern);
+        DebugLog(kLogNotes, "No %s files \n", pattern);
         return 0;
     }
     const int32_t limit = capacity < INT16_MAX ? capacity : INT16_MAX;

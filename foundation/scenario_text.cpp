@@ -42,7 +42,7 @@ uint8_t ReadStringFile(const char* name, int32_t section, const char* what) {
     uint32_t size = 0;
     auto* data = static_cast<uint8_t*>(ReadWholeFile(name, READ_FULL_PATH, &size, nullptr));
     if (!data) {
-        DebugLog(0, "Failed to read and allocate buffer\n");
+        DebugLog(kLogErrors, "Failed to read and allocate buffer for %s\n", name);
         return 0;
     }
     size_t position = 0;
@@ -149,7 +149,7 @@ uint8_t LoadScenarioText(const char* scenarioPath) {
     if (!MakeScenarioTextName(scenarioPath, "_u", name) || !ReadStringFile(name, kScenarioUnitSection, "unit")) {
         return 0;
     }
-    DebugLog(0, "Scenario Text Loaded\n");
+    DebugLog(kLogNotes, "Scenario Text Loaded\n");
     return 1;
 }
 

@@ -240,7 +240,7 @@ void FillBox(int16_t box) {
     FillRectAndMark(record.left, record.top, record.right, record.bottom, TextColorToPixel(record.colour));
 }
 
-void LogNamedKind(const char* name) { DebugLog(0, "WARNING!...text: %s...WARNING!\n", name); }
+void LogNamedKind(const char* name) { DebugLog(kLogNotes, "WARNING!...text: %s...WARNING!\n", name); }
 
 }  // namespace
 
@@ -260,7 +260,7 @@ uint16_t TextColorToPixel(int32_t colour) {
 
 void CreateFonts() {
     if (!SurfaceUsable(gBackSurface)) return;
-    DebugLog(0, "font = %d \n", gFontIx);
+    DebugLog(kLogNotes, "font = %d \n", gFontIx);
     for (int i = 0; i < kFontCount; ++i) {
         if (gFonts[i] != nullptr) plat::DeleteFont(gFonts[i]);
         gFonts[i] = plat::CreateFont(kFontHeight, 400, gFontNames[i]);

@@ -139,8 +139,8 @@ void StopClockThread() {
 }
 
 void InitTime(uint32_t seconds) {
-    DebugLog(0, "Calling InitTime( %d ) (gActivePlayer = %d, gWhichPlayerAmI = %d)\n", static_cast<int>(seconds),
-             gActivePlayer, gWhichPlayerAmI);
+    DebugLog(kLogNotes, "Calling InitTime( %d ) (gActivePlayer = %d, gWhichPlayerAmI = %d)\n",
+             static_cast<int>(seconds), gActivePlayer, gWhichPlayerAmI);
     // Every change of turn comes through here: the thread learns at once whose
     // turn it counts, even when the next pass of the main loop is a long way
     // off (a computer player's whole turn, a modal loop).

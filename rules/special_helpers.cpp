@@ -30,7 +30,7 @@ uint8_t MoraleByte(double morale) {
 
 }  // namespace
 
-void LogSpecial(const char* text) { DebugLog(0, "%s", text); }
+void LogSpecial(const char* text) { DebugLog(kLogNotes, "%s", text); }
 
 CombatantSlot* PairOpponent(uint8_t combatIx, const char* failLog) {
     if (IsSlot(combatIx)) {

@@ -9,7 +9,8 @@
 struct EquipRecord;
 struct UnitRecord;
 
-// Handler logs go to DebugLog, which writes nothing unless a sink is set.
+// Handler logs go to DebugLog as notes: a handler asked about a unit or a
+// combat it does not apply to says so, which happens in every battle.
 void LogSpecial(const char* text);
 
 // The pair test: combatIx is a slot 1..3 whose opponent (1..3) names it back.

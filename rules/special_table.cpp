@@ -137,11 +137,11 @@ bool HasFreeSlot(const UnitRecord* unit) {
 // unit held, would silently destroy a bought skill or artefact.
 bool PlaceSpecial(UnitRecord* unit, uint16_t special, bool log) {
     if (HasSpecial(unit, special) != 0) {
-        if (log) DebugLog(0, "Adding special %d, but already exists\n", special);
+        if (log) DebugLog(kLogNotes, "Adding special %d, but already exists\n", special);
         return true;
     }
     if (!HasFreeSlot(unit)) {
-        if (log) DebugLog(0, "Unable to add special %d to unit\n", special);
+        if (log) DebugLog(kLogNotes, "Unable to add special %d to unit\n", special);
         return false;
     }
     uint16_t carried = special;
@@ -149,7 +149,7 @@ bool PlaceSpecial(UnitRecord* unit, uint16_t special, bool log) {
         const uint16_t standing = SlotSpecial(unit, slot);
         if (standing == carried) return true;  // a duplicate left by bad data collapses into one
         if (standing != 0 && PriorityOf(carried) <= PriorityOf(standing)) continue;
-        if (log) DebugLog(0, "Swapping ability %d with ability %d at index %d\n", carried, standing, slot);
+        if (log) DebugLog(kLogNotes, "Swapping ability %d with ability %d at index %d\n", carried, standing, slot);
         unit->special_IX[slot] = static_cast<int16_t>(carried);
         unit->specialEvents |= MaskOf(carried);
         carried = standing;
@@ -193,12 +193,12 @@ bool UnlockSpecials(uint8_t combatIx, UnitRecord* unit, uint8_t value, uint32_t 
         } else if (special != 0) {
             const SpecialDef& row = gSpecialTable[special];
             if ((row.eventMask & flags) == flags && row.handler != nullptr) {
-                DebugLog(0, "Running %s for a %s\n", SpecialName(special), TypeName(keyMaster));
+                DebugLog(kLogNotes, "Running %s for a %s\n", SpecialName(special), TypeName(keyMaster));
                 if (row.handler(combatIx, keyMaster, value, flags)) {
                     result = true;
                 } else {
-                    DebugLog(0, "error in special %s for unit %d of player %d during %x\n", SpecialName(special),
-                             keyMaster->unitIx, keyMaster->player, flags);
+                    DebugLog(kLogNotes, "error in special %s for unit %d of player %d during %x\n",
+                             SpecialName(special), keyMaster->unitIx, keyMaster->player, flags);
                 }
                 // An effect that removed itself closed the slots up: the
                 // special now standing here has not run yet.
@@ -211,7 +211,7 @@ bool UnlockSpecials(uint8_t combatIx, UnitRecord* unit, uint8_t value, uint32_t 
 }
 
 bool AddSpecial(UnitRecord* unit, uint16_t special) {
-    DebugLog(0, "Attempting to add special %d to unit\n", special);
+    DebugLog(kLogNotes, "Attempting to add special %d to unit\n", special);
     if (unit == nullptr || !IsValidSpecial(special)) return false;
     const uint8_t race = unit->Equipment()->race;
     if (special >= kFirstWargear && special <= kLastWargear && race != RACE_IMPERIAL) return false;
@@ -233,7 +233,7 @@ bool RemoveSpecial(UnitRecord* unit, uint16_t special) {
     if (special == 0) return false;
     const uint8_t held = HasSpecial(unit, special);
     if (held == 0) return false;
-    DebugLog(0, "Removing Special %s from unit\n", SpecialName(special));
+    DebugLog(kLogNotes, "Removing Special %s from unit\n", SpecialName(special));
     for (int slot = held - 1; slot < kUnitSpecialSlots - 1; ++slot) unit->special_IX[slot] = unit->special_IX[slot + 1];
     unit->special_IX[kUnitSpecialSlots - 1] = 0;
     unit->specialEvents = 0;

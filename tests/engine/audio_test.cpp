@@ -15,6 +15,7 @@
 #include "tools/mkdemo/sounds.h"
 #include "world/animation.h"
 #include "world/equipment.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ protected:
 };
 
 TEST_F(AudioTest, StartsWithTheFirstOutputFormatTheDeviceTakes) {
+    const AllowLogErrors noFormat{"Failed to find audio data rate"};  // the cases where every format is refused
     struct Case {
         const char* name;
         std::vector<std::pair<uint32_t, uint16_t>> refused;  // rate (0 every rate), bits
@@ -120,6 +122,7 @@ TEST_F(AudioTest, StartsWithTheFirstOutputFormatTheDeviceTakes) {
 }
 
 TEST_F(AudioTest, WithoutADriverEveryCallDoesNothing) {
+    const ExpectLogErrors expected{"Failed to find audio data rate", "hello.wav refused: no sample"};
     plat::headless::RefuseAudioFormat(0, 16);
     plat::headless::RefuseAudioFormat(0, 8);
     WriteSfx(5, 100);
@@ -141,6 +144,7 @@ TEST_F(AudioTest, WithoutADriverEveryCallDoesNothing) {
 }
 
 TEST_F(AudioTest, EffectsTakeTheFirstReadyVoiceAndEndOnTheClock) {
+    const ExpectLogErrors expected{"ERROR : Could Not LoadSFX 77"};
     WriteSfx(5, 100);
     ASSERT_EQ(InitAudio(), 1);
     EXPECT_EQ(Status(0), plat::SMP_FREE);
@@ -255,6 +259,7 @@ TEST_F(AudioTest, AHundredAndFirstSoundTakesTheLowestScoredSlot) {
 }
 
 TEST_F(AudioTest, AFullPoolEvictsTheLowestScoredSounds) {
+    const ExpectLogErrors expected{"ERROR : Chunk is too big", "ERROR : Could Not LoadSFX 20"};
     constexpr uint32_t kBig = 100000;  // six such sounds do not fit the pool together
     for (int id = 11; id <= 16; ++id) WriteSfx(id, 0, kBig);
     WriteSfx(20, 0, 700000);
@@ -325,6 +330,7 @@ TEST_F(SoundPoolTest, NeighboursMergeInEitherOrder) {
 }
 
 TEST_F(SoundPoolTest, AnOverwrittenGuardKeepsTheBlockInUse) {
+    const ExpectLogErrors expected{"ERROR : corrupted mem block in free"};
     ASSERT_TRUE(PoolInit(1000));
     uint8_t* a = PoolAlloc(100);
     ASSERT_NE(a, nullptr);
@@ -342,6 +348,7 @@ TEST_F(SoundPoolTest, AnOverwrittenGuardKeepsTheBlockInUse) {
 }
 
 TEST_F(SoundPoolTest, SizesThatNoLongerAddUpEndTheProgram) {
+    const ExpectLogErrors expected{"ExitError : Bad memmory with check"};
     ASSERT_TRUE(PoolInit(1000));
     uint8_t* a = PoolAlloc(100);
     uint8_t* b = PoolAlloc(100);
@@ -392,6 +399,12 @@ TEST_F(AudioTest, AVoicePlaysOnTheMusicSampleUntilItsEnd) {
 }
 
 TEST_F(AudioTest, MusicFilesAreChosenByNameAndCheckedWhole) {
+    const ExpectLogErrors expected{"Music file is an unhandled type",
+                                   "broken.wav refused",
+                                   "noise.mp3 refused",
+                                   "riff.mp3 refused",
+                                   "MSS: cannot open file",
+                                   "is not a file of the mp3s folder"};
     WriteMusic("a.wav", 100);
     WriteMusic("sub/a.wav", 100);
     std::vector<uint8_t> broken = folder_.Read("mp3s/a.wav");
@@ -424,6 +437,7 @@ TEST_F(AudioTest, AnMp3MadeByLamePlaysForItsLength) {
     if (std::system("command -v lame > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "lame is not installed: the MP3 path is not tested (apt-get install lame)";
     }
+    const ExpectLogErrors expected{"cut.mp3 refused: the MP3 stream is truncated inside a frame"};
     WriteWave(folder_.Path() + "/tone.wav", ToneBytes(1000));
     std::filesystem::create_directories(folder_.Path() + "/mp3s");
     const std::string mp3 = folder_.Path() + "/mp3s/voice.mp3";

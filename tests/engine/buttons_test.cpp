@@ -1,6 +1,7 @@
 // Button tables and the mouse dispatch: which button a message finds and
 // which of its callbacks run.
 #include "engine/buttons.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,7 @@ TEST(ButtonTable, SetButtonTableKeepsThePreviousTableAndDropsThePress) {
 }
 
 TEST(ButtonTable, ScanWithoutATableTakesNothing) {
+    const ExpectLogErrors expected{"bad hotspotlist in scanbuttons"};
     SetButtonTable(nullptr);
     gHotSpotIx = 3;
     EXPECT_EQ(ScanButtons(WM_LBUTTONDOWN, 10, 10), 0);

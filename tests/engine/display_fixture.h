@@ -10,6 +10,7 @@
 #include "foundation/shape_tables.h"
 #include "platform/surface.h"
 #include "tests/support/test_display.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ protected:
     plat::DirectDraw* dd_ = nullptr;
 
 private:
+    // The display has no interface sets loaded: drawing a frame of one refuses.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0"};
     HWND window_ = nullptr;
     std::vector<plat::Surface*> surfaces_;
     std::vector<ShapeTable*> tables_;

@@ -47,6 +47,7 @@
 #include "screens/unit_info_screen.h"
 
 #include "tests/support/test_display.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,10 @@ std::vector<std::string> Routines() {
 }
 
 class GameModes : public ::testing::Test {
+    // The screens switched to draw with no interface sets loaded, and some
+    // are not built yet.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "the screen is not built yet"};
+
 protected:
     void SetUp() override {
         gCalls.clear();

@@ -27,6 +27,7 @@
 #include "world/move_grid.h"
 #include "world/objects.h"
 #include "world/turns.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,7 @@ TEST_F(ObjectTest, ZoomedOutAnActiveUnitIsHalfSizeAndItsPlateFullSize) {
 }
 
 TEST_F(ObjectTest, ActiveAnimationsStepOnTheVirtualClock) {
+    const ExpectLogErrors expected{"bad objectIx"};
     UnitRecord* unit = AddUnit(0, 0, kEquip, 5, 5, 0);
     ObjectRecord& object = gObject[unit->objectIx];
     object.flags |= OBJ_FIRING;
@@ -405,6 +407,8 @@ TEST_F(ObjectTest, MapAnimationsKeepClearOfShadingAndUnits) {
 }
 
 TEST_F(ObjectTest, CombatAnimationsPlayEightStepsAndPutTheUnitBack) {
+    // The back buffer of the small test map does not hold every step of the animation.
+    const AllowLogErrors backBuffer{"Back Buffer failed"};
     UnitRecord* unit = AddUnit(0, 0, kEquip, 5, 5, 2);
     UnitRecord* target = AddUnit(1, 0, kEquip, 6, 5, 6);
     gEquipment[kEquip].hitEffect = 3;

@@ -19,6 +19,7 @@
 #include "world/map_file.h"
 #include "world/objects.h"
 #include "world/scenario_file.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,7 @@ TEST_F(MapPictureTest, AMissingTileLeavesItsPartBlackAndEndsItsRowOnly) {
 }
 
 TEST_F(MapPictureTest, AMissingOrDamagedFirstTileRefusesThePicture) {
+    const ExpectLogErrors expected{"damaged map tile"};
     std::vector<uint8_t> damaged = SolidTile(640, 480, 0x1234);
     damaged.resize(damaged.size() / 2);
     struct Case {

@@ -6,6 +6,7 @@
 
 #include "platform/surface.h"
 #include "platform/win32.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -21,4 +22,8 @@ protected:
 
     plat::DirectDraw* dd_ = nullptr;
     HWND window_ = nullptr;
+
+private:
+    // The boxes are drawn with no interface sets loaded: their frames refuse.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0"};
 };

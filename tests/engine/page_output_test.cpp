@@ -4,6 +4,7 @@
 #include "engine/game_modes.h"
 #include "platform/headless.h"
 #include "tests/engine/display_fixture.h"
+#include "tests/support/log_check.h"
 
 #include <ostream>
 #include <string>
@@ -303,6 +304,7 @@ TEST_F(BlitWrappers, PrimaryBlitClipsToThePrimarySurface) {
 }
 
 TEST_F(BlitWrappers, PlainBlitReportsARefusedRectangle) {
+    const ExpectLogErrors expected{"src 0,0", "dst 790,0 890,50"};
     RECT dst = {790, 0, 890, 50};  // reaches past the back buffer
     EXPECT_EQ(BltToBack(source_, &whole_, &dst, nullptr, DDBLT_WAIT), 0);
     RECT inside = {0, 0, 100, 50};

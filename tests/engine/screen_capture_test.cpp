@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "tests/engine/display_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,7 @@ TEST_F(ScreenCapture, Expands555PixelsOnA555Display) {
 }
 
 TEST_F(ScreenCapture, ALockThatFailsWritesNothingAndKeepsTheCounter) {
+    const ExpectLogErrors expected{"capture screen failed"};
     plat::headless::SetSurfacesLost(true);
     CaptureScreen();
     plat::headless::SetSurfacesLost(false);
@@ -110,6 +112,7 @@ TEST_F(ScreenCapture, ALockThatFailsWritesNothingAndKeepsTheCounter) {
 }
 
 TEST_F(ScreenCapture, AFileThatCannotBeCreatedStillCounts) {
+    const ExpectLogErrors expected{"missing\\screen0.bmp"};
     std::snprintf(gProgramDir, sizeof gProgramDir, "%smissing\\", folder_.GamePath().c_str());
     CaptureScreen();
     EXPECT_EQ(gCaptureCount, 1);
@@ -120,6 +123,7 @@ TEST_F(ScreenCapture, AFileThatCannotBeCreatedStillCounts) {
 }
 
 TEST_F(ScreenCapture, TheCounterStopsBeforeANegativeName) {
+    const ExpectLogErrors expected{"capture screen failed"};
     gCaptureCount = INT16_MAX;
     CaptureScreen();
     EXPECT_EQ(gCaptureCount, INT16_MAX);

@@ -8,6 +8,7 @@
 #include "foundation/program.h"
 #include "platform/headless.h"
 #include "tests/engine/display_fixture.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,7 @@ TEST(ColorRefs, BecomeTheDisplaysPixels) {
 // --- Palette fades -------------------------------------------------------------
 
 TEST(PaletteFades, WithoutAPaletteNothingHappens) {
+    const ExpectLogErrors expected{"NormalPalette : could not set entries", "DarkPalette : could not set entries"};
     gPalette = nullptr;
     FadePaletteOut();
     FadePaletteIn();

@@ -6,7 +6,9 @@
 #include "foundation/memory.h"
 #include "platform/headless.h"
 #include "platform/surface.h"
+#include "tests/support/log_check.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +64,7 @@ TEST(ReportDDError, NamesTheResultsItKnows) {
 
 TEST(DebugMessageBox, ShowsTheBoxWithTheCursorAndHidesItAgain) {
     HideCursor();
+    const ExpectLogErrors expected{"No shapes in file: x.s16"};
     DebugMessageBox("No shapes in file: %s\n", "x.s16");
     ASSERT_EQ(plat::headless::MessageBoxes().size(), 1u);
     const plat::headless::BoxRecord& box = plat::headless::MessageBoxes()[0];
@@ -70,6 +73,28 @@ TEST(DebugMessageBox, ShowsTheBoxWithTheCursorAndHidesItAgain) {
     EXPECT_EQ(box.type, MB_OK);
     EXPECT_EQ(gWindowsCursorHidden, 1) << "hidden again after OK";
     EXPECT_STREQ(gDebugText, "No shapes in file: x.s16\n");
+}
+
+// The tests' own sink: an error fails the test unless declared, a declared
+// error must come, and notes never fail.
+TEST(TestLog, ErrorsFailUnlessDeclaredAndDeclaredErrorsMustCome) {
+    EXPECT_NONFATAL_FAILURE(DebugLog(kLogErrors, "boom %d\n", 1), "unexpected error logged: boom 1");
+    EXPECT_NONFATAL_FAILURE({ const ExpectLogErrors expected{"never logged"}; },
+                            "expected an error log line containing \"never logged\"");
+    {
+        const ExpectLogErrors expected{"refused: too short"};
+        DebugLog(kLogErrors, "file x refused: too short\n");
+    }
+    {
+        const AllowLogErrors allowed{"may happen"};
+        DebugLog(kLogErrors, "this may happen\n");
+    }
+    DebugLog(kLogNotes, "a note\n");
+    DebugLog(37, "a die\n");
+    EXPECT_TRUE(WasLogged("a note", kLogNotes));
+    EXPECT_FALSE(WasLogged("a note", kLogErrors));
+    // An allowance ends with its scope.
+    EXPECT_NONFATAL_FAILURE(DebugLog(kLogErrors, "this may happen again\n"), "unexpected error logged");
 }
 
 std::string sLogged;

@@ -11,6 +11,7 @@
 #include "world/animation.h"
 #include "world/turns.h"
 #include "world/units.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,8 @@ TEST(MainWndProc, ButtonReleasesClearTheHeldFlagsInEveryMode) {
 }
 
 TEST(DefaultScreenProc, MouseButtonsTrackTheHeldState) {
+    // No screen has set its buttons: the scan of a click refuses the missing list.
+    const AllowLogErrors noButtons{"bad hotspotlist in scanbuttons"};
     gGameMode = GAME_TITLE;
     DefaultScreenProc(nullptr, WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(gLeftButtonDown, 1);

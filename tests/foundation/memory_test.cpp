@@ -1,6 +1,7 @@
 // Counted memory: sizes, the count, alignment and the refusal of sizes that
 // cannot be counted.
 #include "foundation/memory.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ TEST(Memory, BlocksAreAlignedForAnyType) {
 
 TEST(Memory, AnOverflowingProductIsRefused) {
     const uint32_t before = gMemInUse;
+    const ExpectLogErrors expected{"we could not Calloc 65536 x 65536", "we could not Calloc 4294967295 x 2"};
     EXPECT_EQ(MEM_CALLOC(0x10000u, 0x10000u), nullptr) << "2^32 bytes do not fit the count";
     EXPECT_EQ(MEM_CALLOC(UINT32_MAX, 2), nullptr);
     EXPECT_EQ(gMemInUse, before);

@@ -82,6 +82,8 @@ TEST_F(ShapeTableTest, OpeningASetReadsOnlyItsHeaders) {
     ShapeEntry* last = GetShape(&table, 2);
     ASSERT_NE(last, nullptr) << "the last frame loads";
     EXPECT_EQ(PixelOf(last, 0, 0), kRed);
+    const ExpectLogErrors outOfRange{"Illegal index into GetShape: 0 < -1 < 3",
+                                     "Illegal index into GetShape: 0 < 3 < 3"};
     EXPECT_EQ(GetShape(&table, -1), nullptr);
     EXPECT_EQ(GetShape(&table, 3), nullptr);
     EXPECT_EQ(GetShape(nullptr, 0), nullptr);
@@ -228,6 +230,8 @@ TEST_F(ShapeTableTest, ASetThatCannotBeLoadedEndsTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ExpectLogErrors expected{c.reason, "InitShapeFail"};
+        // A set without frames also shows the "Debug Message" box, counted below.
+        const AllowLogErrors box{"No shapes in file: bad.s16"};
         OpenArchive({{"bad.s16", c.bytes}});
         const size_t boxes = plat::headless::MessageBoxes().size();
         const uint32_t before = gMemInUse;
@@ -269,6 +273,7 @@ TEST_F(ShapeTableTest, TheInterfaceSetsOpenLazilyAndTheCursorWhole) {
     members.erase(members.begin() + 5);  // "victory.s16"
     FreeAllShapeTables();
     OpenArchive(members);
+    const ExpectLogErrors expected{"cannot open file \"victory.s16\"", "InitShapeFail"};
     EXPECT_GT(FatalExitCode([] { LoadInterfaceShapes(); }), 0);
 }
 
@@ -301,6 +306,8 @@ TEST_F(UnitShapesTest, TheThreeSetsOfAUnitLoadOnFirstUse) {
     EXPECT_EQ(LoadUnitShapes(3), 1) << "loaded sets stay";
     EXPECT_EQ(gUnitShapes[1].count, 1u);
 
+    const ExpectLogErrors expected{"Unable to find shape name nobod(2)", "Unable to find shape name GHOSTS(3)",
+                                   "cannot open file \"avtar.s16\"", "InitShapeFail"};
     std::memcpy(gEquipment[2].iconName, "nobod", 6);
     EXPECT_EQ(LoadUnitShapes(2), 0) << "an icon name outside the dictionary";
     EXPECT_EQ(LoadUnitShapes(2), 0);

@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/text.h"
 #include "tests/foundation/data_fixtures.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,10 @@ TEST_F(TextDrawTest, PrintAtLiftsTheTextFourPixelsAndShadowsItTwoPixelsRightAndD
 TEST_F(TextDrawTest, EmptyAndNullTextsDrawNothing) {
     EXPECT_EQ(DrawTextWithShadow(0, 0, "", &gScreenTarget, DT_LEFT), 0);
     EXPECT_EQ(DrawTextWithShadow(0, 0, nullptr, &gScreenTarget, DT_LEFT), 0);
-    PrintAt(10, 10, &gScreenTarget, nullptr);
+    {
+        const ExpectLogErrors expected{"null string at 10,10"};
+        PrintAt(10, 10, &gScreenTarget, nullptr);
+    }
     EXPECT_EQ(DrawTextOnSurface(nullptr, 0, 0, back_, "x", 0), 0);
     EXPECT_TRUE(PaperOnly({0, 0, 800, 600}));
     int32_t width = 7, height = 7;

@@ -4,6 +4,7 @@
 #include "foundation/paths.h"
 #include "foundation/text_tables.h"
 #include "tests/foundation/data_fixtures.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,10 @@ TEST_F(TextTableTest, TablesTakeTheirSizeAndNotOneEntryMore) {
         EXPECT_EQ(c.load(), 1) << c.file;
         EXPECT_STREQ(c.slots[c.size - 1], ("entry " + std::to_string(c.size - 1)).c_str()) << c.file;
         folder_.Write(c.file, Lines(c.size + 1, "entry "));
-        EXPECT_EQ(c.load(), 0) << c.file << ": one entry too many";
+        {
+            const ExpectLogErrors expected{"too many entries"};
+            EXPECT_EQ(c.load(), 0) << c.file << ": one entry too many";
+        }
         EXPECT_STREQ(c.slots[c.size - 1], ("entry " + std::to_string(c.size - 1)).c_str()) << "the entries stay";
         folder_.Write(c.file, std::string());
         EXPECT_EQ(c.load(), 0) << c.file << ": an empty file";
@@ -109,7 +113,10 @@ TEST_F(TextTableTest, SpecialsHoldNamesThenDescriptions) {
     FreeAllText();
 
     folder_.Write("KstSpec.txt", Lines(80, "name ") + Lines(79, "description "));
-    EXPECT_EQ(InitDescriptionText(), 0) << "the 79th description is the 80th";
+    {
+        const ExpectLogErrors expected{"too many entries"};
+        EXPECT_EQ(InitDescriptionText(), 0) << "the 79th description is the 80th";
+    }
     EXPECT_STREQ(gSpecialDescriptions[0], "name 79");
     EXPECT_STREQ(gSpecialDescriptions[78], "description 77");
 
@@ -128,7 +135,10 @@ TEST_F(TextTableTest, TheVictoryTextIsOneChunkOf2000Bytes) {
     EXPECT_EQ(std::string(gVictoryInfoText), exact) << "bytes as they are";
 
     folder_.Write("victory.txt", exact + "x");
-    EXPECT_EQ(InitVictoryInfoText(), 0);
+    {
+        const ExpectLogErrors expected{"InitVictoryInfoText: too many entries"};
+        EXPECT_EQ(InitVictoryInfoText(), 0);
+    }
     EXPECT_EQ(std::string(gVictoryInfoText), exact);
 
     folder_.Write("victory.txt", std::string("before\0after", 12));
@@ -151,6 +161,7 @@ TEST_F(TextTableTest, ArticlesHaveNoCapAndFillSlotsOneTo99) {
     EXPECT_STREQ(gEncyclopediaText[99], "article 97");
     FreeAllText();
     folder_.Write("demopedia.txt", Lines(100, "article "));
+    const ExpectLogErrors expected{"InitEncyclopediaText: too many entries"};
     EXPECT_EQ(InitEncyclopediaText(), 0);
 }
 
@@ -169,7 +180,10 @@ TEST_F(TextTableTest, GlobalTextLoadsItsFourSectionsInOrder) {
 
     folder_.Write("names.txt", Lines(101, "name "));
     gTipCount = 0;
-    EXPECT_EQ(InitGlobalText(), 0) << "101 names";
+    {
+        const ExpectLogErrors expected{"too many entries"};
+        EXPECT_EQ(InitGlobalText(), 0) << "101 names";
+    }
     EXPECT_STREQ(gGlobalText[2][99], "name 99");
     EXPECT_EQ(gGlobalText[3][0], nullptr) << "later sections are not loaded";
     EXPECT_EQ(gTipCount, 0);
@@ -208,7 +222,10 @@ TEST_F(TextTableTest, ReleasedSlotsAreTakenBeforeEmptyOnes) {
 TEST_F(TextTableTest, EquipmentNamesReloadAndWriteSectionZero) {
     folder_.Write("eqp/Names.txt", Lines(120, "unit "));
     const std::string path = folder_.File("eqp\\names.txt");
-    EXPECT_EQ(LoadEquipmentNameText(path.c_str()), 0) << "more names than the table has slots";
+    {
+        const ExpectLogErrors expected{"LoadEquipmentNameText: too many entries"};
+        EXPECT_EQ(LoadEquipmentNameText(path.c_str()), 0) << "more names than the table has slots";
+    }
     EXPECT_EQ(gEquipNameCount, 100);
     EXPECT_STREQ(gGlobalText[0][99], "unit 99");
 

@@ -6,6 +6,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/battlesim/battle_runner.h"
 #include "world/scenario_file.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ TEST_F(BattleTest, AMissingOrRefusedScenarioGivesAReason) {
     TempFolder folder;
     CopyDemoData(folder);
     folder.Write("scenario/broken.scn", std::string("not a scenario"));
+    const ExpectLogErrors expected{"broken.scn scenario file: the header is cut short"};
     std::string error;
     ASSERT_TRUE(battlesim::StartBattleProgram(folder.Path(), &error)) << error;
     const battlesim::BattleOutcome refused = battlesim::RunBattle("broken.scn", 1);

@@ -6,6 +6,7 @@
 
 #include "world/equipment.h"
 #include "world/units.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -44,5 +45,7 @@ protected:
     static int NextDie(int sides);
 
 private:
+    // Battles are shown with no shape sets loaded and units without pictures.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name"};
     plat::DirectDraw* directDraw_ = nullptr;
 };

@@ -194,6 +194,8 @@ struct TargetCase {
 };
 
 TEST_F(ManeuverTest, TargetRules) {
+    const ExpectLogErrors expected{"ManeuverCrackShot was not passed a valid unit",
+                                   "ManeuverVortexBomb was not passed a valid unit"};
     const TargetCase cases[] = {
         {"booby trap, empty hex", MANEUVER_BOOBY_TRAP, -1, kFoot, 10, 0, 0, true},
         {"barrage, empty hex", MANEUVER_BARRAGE, -1, kFoot, 10, 0, 0, true},
@@ -237,6 +239,7 @@ TEST_F(ManeuverTest, TargetRules) {
 }
 
 TEST_F(ManeuverTest, CheckManeuverTargetAppliesTheKindAndTheHandler) {
+    const ExpectLogErrors expected{"the selected maneuver has no row"};
     AddUnit(0, 0, kFoot, 4, 4);
     UnitRecord* enemy = AddUnit(kEnemy, 0, kFoot, 6, 4);
     struct Case {

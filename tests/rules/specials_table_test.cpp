@@ -6,6 +6,7 @@
 #include "tests/rules/specials_fixture.h"
 #include "world/equipment.h"
 #include "world/unit_stats.h"
+#include "tests/support/log_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -235,6 +236,7 @@ TEST_F(SpecialDispatchTest, UnitsOffTheMapRunNothing) {
 }
 
 TEST_F(SpecialDispatchTest, BadIndexesRunNothing) {
+    const ExpectLogErrors expected{"an invalid specials index was passed into Unlock Specials"};
     UnitRecord* unit = MakeUnit(0, 0, demo::kTrooper, {32});
     FillSlots(unit, unit);
     EXPECT_FALSE(RunSpecials(GET_STATS, 4, unit, STAT_DEFENSE, 0));

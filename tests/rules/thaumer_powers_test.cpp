@@ -301,6 +301,7 @@ TEST_F(ThaumerPowerTest, FortuneReachesTheTargetsPlayerAroundIt) {
 }
 
 TEST_F(ThaumerPowerTest, DamagePowers) {
+    const ExpectLogErrors expected{"Lightning Arc: no unit of another player there"};
     // A damage of 25 or more against defence 0 hits every man (chance 100+).
     UnitRecord* caster = Caster(kSage, 4, 4);
     caster->melee = 40;
@@ -479,6 +480,7 @@ TEST_F(ThaumerPowerTest, FinishingACastSpendsTheActionAndEarnsExperience) {
 }
 
 TEST_F(ThaumerPowerTest, AReceivedCastIsCheckedBeforeItIsPlayed) {
+    const ExpectLogErrors expected{"was refused: the active unit does not command that power"};
     UnitRecord* sage = Caster(kSage, 4, 4);  // commands Fortune and Executioner
     AddUnit(kEnemy, 0, kFoot, 6, 4);
     struct Case {

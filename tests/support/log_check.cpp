@@ -19,31 +19,43 @@ struct Expectation {
 std::mutex sMutex;
 std::vector<LoggedLine> sLines;
 std::vector<Expectation> sExpectations;
-// Whether an error no test declared fails the test.
-constexpr bool kFailUnexpected = false;
+
+// Adds the texts as active expectations; their ids.
+std::vector<size_t> Declare(std::initializer_list<std::string> texts) {
+    std::lock_guard<std::mutex> lock(sMutex);
+    std::vector<size_t> ids;
+    for (const std::string& text : texts) {
+        ids.push_back(sExpectations.size());
+        sExpectations.push_back(Expectation{text, true, false});
+    }
+    return ids;
+}
+
+// Retires the expectations; the texts of those that were never seen.
+std::vector<std::string> Retire(const std::vector<size_t>& ids) {
+    std::lock_guard<std::mutex> lock(sMutex);
+    std::vector<std::string> missing;
+    for (size_t id : ids) {
+        if (id >= sExpectations.size()) continue;  // a new test started meanwhile
+        sExpectations[id].active = false;
+        if (!sExpectations[id].seen) missing.push_back(sExpectations[id].text);
+    }
+    return missing;
+}
 
 }  // namespace
 
-ExpectLogErrors::ExpectLogErrors(std::initializer_list<std::string> texts) {
-    std::lock_guard<std::mutex> lock(sMutex);
-    for (const std::string& text : texts) {
-        ids_.push_back(sExpectations.size());
-        sExpectations.push_back(Expectation{text, true, false});
+ExpectLogErrors::ExpectLogErrors(std::initializer_list<std::string> texts) : ids_(Declare(texts)) {}
+
+ExpectLogErrors::~ExpectLogErrors() {
+    for (const std::string& text : Retire(ids_)) {
+        ADD_FAILURE() << "expected an error log line containing \"" << text << "\"";
     }
 }
 
-ExpectLogErrors::~ExpectLogErrors() {
-    std::vector<std::string> missing;
-    {
-        std::lock_guard<std::mutex> lock(sMutex);
-        for (size_t id : ids_) {
-            if (id >= sExpectations.size()) continue;  // a new test started meanwhile
-            sExpectations[id].active = false;
-            if (!sExpectations[id].seen) missing.push_back(sExpectations[id].text);
-        }
-    }
-    for (const std::string& text : missing) ADD_FAILURE() << "expected an error log line containing \"" << text << "\"";
-}
+AllowLogErrors::AllowLogErrors(std::initializer_list<std::string> texts) : ids_(Declare(texts)) {}
+
+AllowLogErrors::~AllowLogErrors() { Retire(ids_); }
 
 std::vector<LoggedLine> LoggedLines() {
     std::lock_guard<std::mutex> lock(sMutex);
@@ -87,7 +99,7 @@ void CheckLogLine(int32_t channel, const char* text) {
             }
         }
     }
-    if (kFailUnexpected && !expected && ::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+    if (!expected && ::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
         ADD_FAILURE() << "unexpected error logged: " << text;
     }
 }

@@ -28,6 +28,21 @@ private:
     std::vector<size_t> ids_;
 };
 
+// Errors a scope may log without failing, though it need not: for fixtures
+// that run code in a setting it refuses by design (drawing with no shape
+// sets loaded, units without pictures), where the refusal is not what the
+// test is about. Prefer ExpectLogErrors wherever the error is the point.
+class AllowLogErrors {
+public:
+    AllowLogErrors(std::initializer_list<std::string> texts);
+    ~AllowLogErrors();
+    AllowLogErrors(const AllowLogErrors&) = delete;
+    AllowLogErrors& operator=(const AllowLogErrors&) = delete;
+
+private:
+    std::vector<size_t> ids_;
+};
+
 // The lines logged in the current test so far, every channel, in order.
 std::vector<LoggedLine> LoggedLines();
 // Whether a line containing `text` was logged in the current test (any

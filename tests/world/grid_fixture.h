@@ -7,6 +7,7 @@
 #include "world/equipment.h"
 #include "world/map_file.h"
 #include "world/units.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,9 @@ protected:
     void OpenWindow();
 
 private:
+    // The battlefields are drawn with no shape sets loaded and their units
+    // have no pictures: the drawing refuses both, which no test here is about.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name"};
     plat::DirectDraw* directDraw_ = nullptr;
     HWND window_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "foundation/paths.h"
 #include "tests/world/scenario_fixture.h"
 #include "world/scenario_list.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,7 @@ TEST_F(ScenarioList, FileWithoutATitleIsLeftOut) {
     Add("scenario/untitled", 2, "x");
     folder_.Write("scenario/untitled_m.txt", "\r\n");
     folder_.Write("scenario/short.scn", std::string(100, 'a'));
+    const ExpectLogErrors expected{"short.scn scenario info file: shorter than its 410 bytes"};
     BuildScenarioList(0);
     EXPECT_EQ(gScenarioCount, 0);
 }
@@ -162,6 +164,7 @@ TEST_F(ScenarioList, HeadOfAScenarioFile) {
     EXPECT_EQ(+head.sides[2].race, 3);
     EXPECT_FALSE(ReadScenarioInfo(folder_.File("scenario\\head.scn").c_str(), nullptr));
     folder_.Write("scenario/tiny.scn", std::string(409, 'x'));
+    const ExpectLogErrors expected{"tiny.scn scenario info file: shorter than its 410 bytes"};
     EXPECT_FALSE(ReadScenarioInfo(folder_.File("scenario\\tiny.scn").c_str(), &head));
 }
 

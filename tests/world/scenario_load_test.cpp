@@ -49,6 +49,9 @@ class DemoScenarios : public ::testing::TestWithParam<DemoScenario> {};
 
 TEST_P(DemoScenarios, LoadWithUnitsSidesSlotsAndEvents) {
     const DemoScenario& demo = GetParam();
+    // The loader runs without the unit pictures and the display of a battle.
+    const AllowLogErrors noArt{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name",
+                               "too many objects on map"};
     ClearLoaderInputs();
     ScenarioFolder folder(true);
     gWhichPlayerAmI = 0;
@@ -149,6 +152,10 @@ TEST(DemoScenarioSet, EveryComputerStanceAndARaceOnEitherSide) {
 
 class ScenarioLoad : public ::testing::Test {
 protected:
+    // The units of these files have no pictures and there is no display to
+    // make their map objects on: the placement refuses both.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name",
+                                "too many objects on map"};
     ScenarioFolder folder_;
     void SetUp() override {
         ClearLoaderInputs();
@@ -310,6 +317,8 @@ TEST_F(ScenarioLoad, UnitTakenBackFromTheMapIsParkedOffTheGridAndLoads) {
 TEST_F(ScenarioLoad, MissingTextFilesFailTheLoad) {
     ScenarioFileParts parts = BasicScenario(2);
     folder_.Write("scenario/mute.scn", ScenarioBytes(parts));
+    const ExpectLogErrors expected{"Failed to read and allocate buffer for", "could not load",
+                                   "absent.scn scenario file"};
     EXPECT_FALSE(LoadScenario(Path("mute").c_str(), 0, 0, 0, 0));
     EXPECT_FALSE(LoadScenario(Path("absent").c_str(), 0, 0, 0, 0));
 }
@@ -321,6 +330,8 @@ TEST_F(ScenarioLoad, MapFallsBackToTheNameInTheScenarioFolder) {
     parts.header.cells[30][30].setDeployZone(2);  // beyond the map's size: not counted
     parts.header.cells[3][3].setDeployZone(2);
     WriteScenario(folder_, "userscen/far", parts);
+    // The map beside the file is tried first, then the one the file names.
+    const ExpectLogErrors expected{"far.map: missing", "ERROR in load scenario map = [far.map]"};
     EXPECT_FALSE(LoadScenario(folder_.File("userscen\\far.scn").c_str(), 0, 1, 0, 0)) << "no map anywhere";
 
     MapRecord map{};

@@ -6,6 +6,7 @@
 #include "foundation/scenario_text.h"
 #include "foundation/text_tables.h"
 #include "tests/world/scenario_fixture.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,7 @@ TEST_F(ScenarioTextFiles, MoreEntriesThanTheSectionHoldsAreRefused) {
     for (int i = 0; i < 101; ++i) lines += "entry" + std::to_string(i) + "\r\n";
     folder_.Write("scenario/many_m.txt", lines);
     folder_.Write("scenario/many_u.txt", "\r\n");
+    const ExpectLogErrors expected{"LoadScenarioText: too many entries"};
     EXPECT_EQ(LoadScenarioText(Scenario("many.scn").c_str()), 0);
     EXPECT_EQ(Slot(4, 99), "entry99") << "the slots filled so far stay";
     EXPECT_EQ(Slot(5, 0), "<null>") << "nothing spills into the next section";
@@ -125,6 +127,7 @@ TEST_F(ScenarioTextFiles, MoreEntriesThanTheSectionHoldsAreRefused) {
 
 TEST_F(ScenarioTextFiles, MissingUnitStringsFailWithMapStringsLoaded) {
     folder_.Write("scenario/half_m.txt", "Half\r\n");
+    const ExpectLogErrors expected{"Failed to read and allocate buffer for", "half_u.", "nothing_m."};
     EXPECT_EQ(LoadScenarioText(Scenario("half.scn").c_str()), 0);
     EXPECT_EQ(Slot(4, 0), "Half");
     EXPECT_EQ(LoadScenarioText(Scenario("nothing.scn").c_str()), 0);

@@ -9,6 +9,7 @@
 #include "world/service_record.h"
 #include "world/turns.h"
 #include "world/unit_placement.h"
+#include "tests/support/log_check.h"
 
 #include <cstring>
 
@@ -90,6 +91,7 @@ TEST_F(UnitPlacementTest, StatusByOwnerAndKeepFlag) {
 
 TEST_F(UnitPlacementTest, NoFreeObjectLeavesNoStaleIndex) {
     for (int i = 0; i < kMaxObjects; ++i) ASSERT_GE(AllocObject(2, 2), 0);
+    const ExpectLogErrors expected{"too many objects on map"};
     UnitRecord unit = FileRecord(0, kFoot, UNIT_ARMY);
     PlaceUnitObject(&unit, 0, 1);
     EXPECT_EQ(unit.objectIx, -1) << "the file's index would name another unit's object";
@@ -203,6 +205,8 @@ TEST_F(UnitPlacementTest, AddUnitToMapKeepsAnExistingObject) {
     AddUnitToMap(0, 4);
     EXPECT_EQ(unit->objectIx, own);
     unit->objectIx = -1;
+    // The first object still stands on the hex, so the new one is not put there.
+    const AllowLogErrors stillThere{"no room for the unit's object at (3,5)"};
     AddUnitToMap(0, 4);
     EXPECT_TRUE(IsObjectIndex(unit->objectIx));
 }

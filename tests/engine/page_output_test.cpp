@@ -113,6 +113,9 @@ class PageOutput : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
+        // No screen's mode: a mode an earlier test left would redraw its panel in the restore.
+        gGameMode = GAME_NONE;
+        gPrevGameMode = GAME_NONE;
         FillPixels(gBackSurface, [](int, int) { return kBackColour; });
         FillPixels(gPrimarySurface, [](int, int) { return kScreenColour; });
     }

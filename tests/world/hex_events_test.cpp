@@ -4,6 +4,7 @@
 #include "foundation/scenario_text.h"
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
+#include "tests/support/log_check.h"
 #include "tests/world/scenario_fixture.h"
 #include "world/equipment.h"
 #include "world/hex_events.h"
@@ -23,6 +24,9 @@
 namespace {
 
 class HexEvents : public ::testing::Test {
+    // The damage of an event is shown with no shape sets loaded.
+    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0"};
+
 protected:
     void SetUp() override {
         std::memset(&gScenario, 0, sizeof gScenario);

@@ -232,11 +232,7 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
             return outcome;
         }
         const int16_t turn = gGameTurn;
-        // The panel before a player's turn waits for a click, as a watching
-        // player gives it.
-        if (gGameMode == GAME_TURN_INFO) FullScreenButton();
-        RunComputerTurnStep();
-        CheckForDecision();
+        PlayTurnStep();
         if (Decided()) {
             // Decided in this game turn, or when the next one began (the
             // turn limit passed, or the check found the battle over).
@@ -255,6 +251,14 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed) {
     outcome.victoryResult = gVictoryResult;
     outcome.winningSide = gWinningSide;
     return outcome;
+}
+
+void PlayTurnStep() {
+    // The panel before a player's turn waits for a click, as a watching
+    // player gives it.
+    if (gGameMode == GAME_TURN_INFO) FullScreenButton();
+    RunComputerTurnStep();
+    CheckForDecision();
 }
 
 uint32_t UnitTableChecksum() {

@@ -45,6 +45,10 @@ BattleOutcome RunBattle(const std::string& scenarioFile, uint32_t seed);
 // scenario is missing or refused. The caller then plays it with the main
 // loop's computer-turn step.
 bool BeginBattle(const std::string& scenarioFile, uint32_t seed, std::string* error);
+// One pass of the battle: the panel before a turn dismissed, the computer
+// player to move plays its turn through the main loop's step, and the
+// victory check the winner screen makes.
+void PlayTurnStep();
 // Releases what StartBattleProgram made.
 void StopBattleProgram();
 

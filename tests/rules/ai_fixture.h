@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/rules/combat_fixture.h"
+#include "tests/support/log_check.h"
 
 #include <cstdint>
 
@@ -20,6 +21,10 @@ public:
     static constexpr uint16_t kWeakling = 7;    // tactical, melee 1, long 1, defence 1, 2 men
 
 protected:
+    // The units here have no pictures: the moves and attacks they make are
+    // drawn all the same.
+    const AllowLogErrors pictureNoise_{"Illegal index into GetShape"};
+
     void SetUp() override;
     void TearDown() override;
 

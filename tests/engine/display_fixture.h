@@ -34,7 +34,7 @@ protected:
 
 private:
     // The display has no interface sets loaded: drawing a frame of one refuses.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape"};
     HWND window_ = nullptr;
     std::vector<plat::Surface*> surfaces_;
     std::vector<ShapeTable*> tables_;

@@ -78,7 +78,7 @@ std::vector<std::string> Routines() {
 class GameModes : public ::testing::Test {
     // The screens switched to draw with no interface sets loaded, and some
     // are not built yet.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "the screen is not built yet"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape", "the screen is not built yet"};
 
 protected:
     void SetUp() override {

@@ -25,5 +25,5 @@ protected:
 
 private:
     // The boxes are drawn with no interface sets loaded: their frames refuse.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape"};
 };

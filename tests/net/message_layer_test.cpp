@@ -102,6 +102,7 @@ TEST_F(MessageLayer, ALostMessageIsSentAgainAfterTwoSecondsAndPlayedOnce) {
 }
 
 TEST_F(MessageLayer, UnderEveryFaultEachMessageArrivesAndIsPlayedOnce) {
+    const AllowLogErrors corrupted{"disagrees with the"};  // a damaged size, as the faults may make
     HostGame(3);
     FakePeer* a = Join("Alice");
     FakePeer* b = Join("Bob");
@@ -202,6 +203,7 @@ TEST_F(MessageLayer, ADamagedMessageIsNeitherAcknowledgedNorPlayedNorCounted) {
 }
 
 TEST_F(MessageLayer, AReceiptIsNeverAcknowledgedNorCountedAndABadOneIsIgnored) {
+    const ExpectLogErrors expected{"size is not the type's", "Receipt Message size is bad"};
     HostGame(2);
     FakePeer* a = Join("Alice");
     a->Clear();
@@ -241,6 +243,7 @@ TEST_F(MessageLayer, IncCounterAndResentCopiesDoNotHideTheMessageAfterThem) {
 }
 
 TEST_F(MessageLayer, APeerThatNeverAnswersEndsTheProgramAfterEveryResend) {
+    const ExpectLogErrors expected{"ExitError : We Can Not Get a Receipt"};
     HostGame(2);
     FakePeer* a = Join("Alice");
     a->acknowledge = false;

@@ -6,6 +6,7 @@
 
 #include "net/message_types.h"
 #include "platform/session_fake.h"
+#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,11 @@ public:
 };
 
 class NetTest : public ::testing::Test, public NetHarness {
+    // The program runs with no shape sets loaded; a peer still joining sends
+    // receipts before it holds a slot, and they are refused.
+    const AllowLogErrors noArt_{"Illegal index into GetShape", "Unable to find shape name", "too many objects on map",
+                                "sender holds no slot"};
+
 protected:
     void SetUp() override { Start(); }
     void TearDown() override { Stop(); }

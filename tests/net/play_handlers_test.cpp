@@ -36,6 +36,9 @@ uint32_t IdOf(int slot) { return gMultiPlayerTable[slot].playerID; }
 
 // The combat rules' small battlefield, in a network game with one peer (slot 1).
 class PlayTest : public CombatTest, public NetHarness {
+    // A peer still joining sends receipts before it holds a slot: refused.
+    const AllowLogErrors joining_{"sender holds no slot"};
+
 protected:
     void SetUp() override {
         Start();

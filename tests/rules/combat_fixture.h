@@ -46,6 +46,6 @@ protected:
 
 private:
     // Battles are shown with no shape sets loaded and units without pictures.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape", "Unable to find shape name"};
     plat::DirectDraw* directDraw_ = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "world/service_record.h"
 #include "rules/maneuvers.h"
 #include "world/unit_actions.h"
+#include "tests/support/log_check.h"
 
 #include <cstring>
 #include <functional>
@@ -41,6 +42,10 @@ struct Spot {
 Spot Centre(const ButtonRecord& b) { return Spot{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
 
 class BattleRoadTest : public FrontEndTest {
+    // Units at the view's edge and save-unders at the map's edge are refused
+    // by the blits; a whole battle draws many of them.
+    const AllowLogErrors edgeBlits_{"failed to draw unit", "Back Buffer failed"};
+
 protected:
     void ClickButton(const ButtonRecord* table, int button) {
         const Spot s = Centre(table[button]);

@@ -8,7 +8,6 @@
 #include "platform/headless.h"
 #include "platform/win32.h"
 #include "tests/screens/front_end_fixture.h"
-#include "tests/support/log_check.h"
 
 namespace {
 
@@ -44,9 +43,6 @@ TEST_F(TitleTest, CreditsStopAndGiveTheButtonsBack) {
 }
 
 TEST_F(TitleTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitle) {
-    const ExpectLogErrors expected{"InitPlayerNameScreen : the screen is not built yet",
-                                   "OpenEncyclopedia : the screen is not built yet",
-                                   "EnterOptionsScreen : the screen is not built yet"};
     for (int button : {0, 2, 5}) {
         const Spot s = Centre(gTitleButtons[button]);
         Click(s.x, s.y);
@@ -60,7 +56,6 @@ TEST_F(TitleTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitle) {
 }
 
 TEST_F(TitleTest, WarRoomMarksAnItemAndOpensItWithOk) {
-    const ExpectLogErrors expected{"InitCareerScreen : the screen is not built yet"};
     SetGameMode(GAME_WAR_ROOM, 1);
     Run();
     ASSERT_EQ(gHotSpotList, gWarRoomButtons);

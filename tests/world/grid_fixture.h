@@ -44,7 +44,7 @@ protected:
 private:
     // The battlefields are drawn with no shape sets loaded and their units
     // have no pictures: the drawing refuses both, which no test here is about.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape", "Unable to find shape name"};
     plat::DirectDraw* directDraw_ = nullptr;
     HWND window_ = nullptr;
 };

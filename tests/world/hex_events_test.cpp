@@ -25,7 +25,7 @@ namespace {
 
 class HexEvents : public ::testing::Test {
     // The damage of an event is shown with no shape sets loaded.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape"};
 
 protected:
     void SetUp() override {

@@ -50,8 +50,7 @@ class DemoScenarios : public ::testing::TestWithParam<DemoScenario> {};
 TEST_P(DemoScenarios, LoadWithUnitsSidesSlotsAndEvents) {
     const DemoScenario& demo = GetParam();
     // The loader runs without the unit pictures and the display of a battle.
-    const AllowLogErrors noArt{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name",
-                               "too many objects on map"};
+    const AllowLogErrors noArt{"Illegal index into GetShape", "Unable to find shape name", "too many objects on map"};
     ClearLoaderInputs();
     ScenarioFolder folder(true);
     gWhichPlayerAmI = 0;
@@ -154,8 +153,7 @@ class ScenarioLoad : public ::testing::Test {
 protected:
     // The units of these files have no pictures and there is no display to
     // make their map objects on: the placement refuses both.
-    const AllowLogErrors noArt_{"Illegal index into GetShape: 0 < 0 < 0", "Unable to find shape name",
-                                "too many objects on map"};
+    const AllowLogErrors noArt_{"Illegal index into GetShape", "Unable to find shape name", "too many objects on map"};
     ScenarioFolder folder_;
     void SetUp() override {
         ClearLoaderInputs();

@@ -387,9 +387,11 @@ bool MainLoopPass(int* exitCode) {
             plat::DispatchMessage(&msg);
         }
     }
+    // The other players' messages are taken also while the window is in the
+    // background: a machine that stops answering holds every other one up.
+    ReceiveMessages();
     if (!gGameActive) return true;
 
-    ReceiveMessages();
     ShowTurnClock();
     if (IsRedrawDue()) {
         if (gScreenDirty) gPageViewX[0] = gPageViewX[1] = -1;

@@ -346,9 +346,7 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
 
     MessageReceipt(static_cast<uint8_t>(gWhichPlayerAmI), header.counter, from);
     if (IsRepeat(slot, header.counter)) return;
-    if (header.type < 0 || header.type >= kGameMessageTypes || header.type == MSG_RESEND ||
-        header.type == MSG_INC_COUNTER) {
-        // Nothing to play, and a counter that must not hide the message it stands beside.
+    if (header.type < 0 || header.type >= kGameMessageTypes) {
         gScreenDirty = 1;
         return;
     }
@@ -357,6 +355,11 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
     if (reason == nullptr && slot >= 0 && header.sender != slot) reason = "the header names another sender";
     if (reason != nullptr) {
         DebugLog(kLogErrors, "refused %s from %u: %s\n", GameMessageName(header.type), from, reason);
+        return;
+    }
+    if (header.type == MSG_RESEND || header.type == MSG_INC_COUNTER) {
+        // Nothing to play, and a counter that must not hide the message it stands beside.
+        gScreenDirty = 1;
         return;
     }
     MarkPlayed(slot, header.counter);

@@ -318,6 +318,7 @@ FrameReader::Result FrameReader::Next(Frame* frame, const char** reason) {
 
 void EncodeQuery(const Query& query, std::array<uint8_t, kQuerySize>* out) {
     std::vector<uint8_t> bytes;
+    bytes.reserve(kQuerySize);
     Writer w(&bytes);
     w.Bytes(kQueryMagic, 4);
     w.U8(kDatagramVersion);
@@ -337,6 +338,7 @@ bool DecodeQuery(const uint8_t* data, size_t size, Query* query) {
 
 void EncodeAnswer(const Answer& answer, std::array<uint8_t, kAnswerSize>* out) {
     std::vector<uint8_t> bytes;
+    bytes.reserve(kAnswerSize);
     Writer w(&bytes);
     w.Bytes(kAnswerMagic, 4);
     w.U8(kDatagramVersion);

@@ -36,8 +36,10 @@ uint16_t gTitleFlags = 0;
 namespace {
 
 constexpr uint16_t kTitleButtonFlags = BTN_ENABLED | BTN_PICTURE | BTN_PRE_DRAW;
-// The four title buttons that are shown but never act.
-constexpr int16_t kDeadButtons[] = {3, 1, 4, 7};
+// The title buttons that are shown but never act. Button 4, the single
+// battle, leads to the war room: without it no battle outside a campaign
+// could be reached from the title.
+constexpr int16_t kDeadButtons[] = {3, 1, 7};
 constexpr int16_t kLastTitleButton = 8;
 constexpr int16_t kCreditsButton = 9;
 
@@ -217,6 +219,9 @@ void TitleButtonAction() {
             break;
         case 2:
             SetGameMode(GAME_ENCYCLOPEDIA, 1);
+            break;
+        case 4:
+            SetGameMode(GAME_WAR_ROOM, 1);
             break;
         case 5:
             SetGameMode(GAME_OPTIONS, 1);

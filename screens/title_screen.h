@@ -8,8 +8,8 @@ extern uint16_t gTitleFlags;  // bit 0: the credits run (the title is redrawn ev
 
 struct ButtonRecord;
 
-// The title screen's button table: 0..8 the buttons (1, 3, 4 and 7 never
-// act, 8 quits), 9 the whole screen that stops the credits while they run,
+// The title screen's button table: 0..8 the buttons (1, 3 and 7 never act,
+// 4 opens the war room, 8 quits), 9 the whole screen that stops the credits while they run,
 // 10 the catch-all of the hover.
 extern ButtonRecord gTitleButtons[];
 extern ButtonRecord gInfoButtons[];

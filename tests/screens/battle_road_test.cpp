@@ -58,10 +58,8 @@ protected:
     }
     void StartBattleWith(int entry, const std::function<void()>& slots) {
         ASSERT_EQ(gGameMode, GAME_TITLE);
-        // The war room is reached outside campaigns; the title's single-battle
-        // button is not offered, so the road starts there.
-        SetGameMode(GAME_WAR_ROOM, 1);
-        Run();
+        ClickButton(gTitleButtons, 4);  // single battle: the war room
+        ASSERT_EQ(gGameMode, GAME_WAR_ROOM);
         ClickButton(gWarRoomButtons, 0);
         ClickButton(gWarRoomButtons, 7);
         ASSERT_EQ(gGameMode, GAME_SCENARIO_SELECT);
@@ -374,8 +372,7 @@ TEST_F(BattleRoadTest, TwoHumanSlotsTakeTheirTurnsAtOneScreen) {
 // Four computer players: the player watches, dismissing the turn panels.
 TEST_F(BattleRoadTest, FourComputerSlotsPlayWhileThePlayerWatches) {
     ASSERT_EQ(gGameMode, GAME_TITLE);
-    SetGameMode(GAME_WAR_ROOM, 1);
-    Run();
+    ClickButton(gTitleButtons, 4);
     ClickButton(gWarRoomButtons, 0);
     ClickButton(gWarRoomButtons, 7);
     ASSERT_EQ(gGameMode, GAME_SCENARIO_SELECT);

@@ -23,7 +23,7 @@ TEST_F(TitleTest, StartsOnTheTitleWhoseDeadButtonsNeverAct) {
     EXPECT_EQ(gGameMode, GAME_TITLE);
     EXPECT_EQ(gHotSpotList, gTitleButtons);
     Snapshot("title");
-    for (int button : {1, 3, 4, 7}) {
+    for (int button : {1, 3, 7}) {
         EXPECT_FALSE(gTitleButtons[button].flags & BTN_ENABLED) << button;
         const Spot s = Centre(gTitleButtons[button]);
         Click(s.x, s.y);
@@ -40,6 +40,15 @@ TEST_F(TitleTest, CreditsStopAndGiveTheButtonsBack) {
     EXPECT_TRUE(gTitleButtons[0].flags & BTN_ENABLED);
     EXPECT_FALSE(gTitleButtons[1].flags & BTN_ENABLED);
     EXPECT_FALSE(gTitleButtons[0].flags & BTN_NO_HOVER);
+}
+
+TEST_F(TitleTest, TheSingleBattleButtonLeadsToTheWarRoomAndBack) {
+    const Spot battle = Centre(gTitleButtons[4]);
+    Click(battle.x, battle.y);
+    EXPECT_EQ(gGameMode, GAME_WAR_ROOM);
+    const Spot back = Centre(gWarRoomButtons[6]);
+    Click(back.x, back.y);
+    EXPECT_EQ(gGameMode, GAME_TITLE);
 }
 
 TEST_F(TitleTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitle) {

@@ -7,6 +7,10 @@
 //   x11_window count <title>            prints how many such windows exist
 //   x11_window region <title> x y r     prints a hash of the pixels within r
 //                                       of (x, y) of the window
+//   x11_window colours <title> x y w h r g b tol
+//                                       prints the number of distinct colours
+//                                       in the rectangle and of its pixels
+//                                       within tol of (r, g, b)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -107,6 +111,37 @@ int main(int argc, char** argv) {
                 }
                 XDestroyImage(image);
                 std::printf("%016llx\n", hash);
+                result = 0;
+            }
+        }
+    } else if (command == "colours" && argc > 10) {
+        std::vector<Window> windows = Find(display, title);
+        if (!windows.empty()) {
+            const int x = std::atoi(argv[3]), y = std::atoi(argv[4]), w = std::atoi(argv[5]), h = std::atoi(argv[6]);
+            const int r = std::atoi(argv[7]), g = std::atoi(argv[8]), b = std::atoi(argv[9]);
+            const int tolerance = std::atoi(argv[10]);
+            XImage* image = XGetImage(display, windows[0], x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                      AllPlanes, ZPixmap);
+            if (image != nullptr) {
+                std::vector<unsigned long> seen;
+                long matching = 0;
+                for (int py = 0; py < h; ++py) {
+                    for (int px = 0; px < w; ++px) {
+                        const unsigned long pixel = XGetPixel(image, px, py) & 0xFFFFFF;
+                        seen.push_back(pixel);
+                        const int pr = static_cast<int>((pixel >> 16) & 0xFF);
+                        const int pg = static_cast<int>((pixel >> 8) & 0xFF);
+                        const int pb = static_cast<int>(pixel & 0xFF);
+                        if (std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance &&
+                            std::abs(pb - b) <= tolerance) {
+                            ++matching;
+                        }
+                    }
+                }
+                XDestroyImage(image);
+                std::sort(seen.begin(), seen.end());
+                const auto distinct = std::unique(seen.begin(), seen.end()) - seen.begin();
+                std::printf("%ld %ld\n", static_cast<long>(distinct), matching);
                 result = 0;
             }
         }

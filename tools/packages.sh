@@ -3,7 +3,7 @@ VELMAR_PACKAGES=(
     cmake g++ clang clang-tidy clang-format git pkg-config libclang-rt-14-dev libasio-dev
     libsdl2-dev libfreetype-dev fonts-dejavu-core libmpg123-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev
-    xvfb xauth xdotool libx11-dev ngircd lame
+    xvfb xauth xdotool libx11-dev ngircd inspircd lame
 )
 
 ensure_packages() {

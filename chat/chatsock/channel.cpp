@@ -26,12 +26,13 @@ ChatResult ChannelObject::SendData(const void* data, uint32_t length) {
     std::vector<std::string> lines;
     const ChatResult r =
         BuildDataLines("PRIVMSG", name, connection_->PrefixReserve(), static_cast<const uint8_t*>(data), length, lines);
-    return r != 0 ? r : connection_->Send(lines);
+    return r != 0 ? r : connection_->SendBlock(std::move(lines));
 }
 
 std::vector<Ref<MemberObject>> ChannelObject::TakeMembersLocked() {
     left = true;
     own = Ref<MemberObject>();
+    reassemblyBytes = 0;
     for (auto& m : members) m->MarkGone();
     std::vector<Ref<MemberObject>> taken;
     taken.swap(members);
@@ -54,7 +55,9 @@ ChatResult ChannelObject::Leave(const char* reason) {
     if (reason && *reason && std::string_view(reason).find_first_of("\r\n") == std::string_view::npos) {
         part.append(" :").append(reason);
     }
-    if (connection_->IsOpen()) connection_->Send(std::move(part));
+    // What still waits to be sent was meant for this channel's members.
+    connection_->DropBlocks();
+    if (connection_->IsOpen()) connection_->SendControl(std::move(part));
     queue.Close();
     return 0;
 }
@@ -74,17 +77,21 @@ void ChannelObject::Shut(bool discard) {
 
 MemberObject* ChannelObject::Find(std::string_view nick) const {
     for (const auto& m : members) {
-        if (IrcEqual(m->Name(), nick)) return m.get();
+        if (m->NameIs(nick)) return m.get();
     }
     return nullptr;
 }
 
 Ref<MemberObject> ChannelObject::Remove(std::string_view nick) {
     for (auto it = members.begin(); it != members.end(); ++it) {
-        if (IrcEqual((*it)->Name(), nick)) {
+        if ((*it)->NameIs(nick)) {
             Ref<MemberObject> m = std::move(*it);
             members.erase(it);
             m->MarkGone();
+            reassemblyBytes -= m->channelData.Held() + m->privateData.Held();
+            m->channelData.Drop();
+            m->privateData.Drop();
+            if (members.size() < kMaxMembers) memberCapReported = false;
             if (own.get() == m.get()) own = Ref<MemberObject>();
             return m;
         }

@@ -5,8 +5,17 @@
  * asked of the member's own component by a CTCP request and answered by a
  * NOTICE. Results are 0 on success and a negative failure code otherwise.
  *
- * Threads: every call may be made from any thread. Each socket runs one
- * reader thread of its own from Connect until Close. */
+ * Sending never waits on the network: data and protocol lines go into a
+ * bounded send queue that the socket's writer thread drains at a pace within
+ * common servers' flood limits (settings.h says how to change it). A block
+ * is queued whole or refused at once with CS_E_FLOODING; a queued block that
+ * cannot be written whole because the connection failed, or because the
+ * server put the local member out of the channel, is reported with one
+ * CHATMSG_ERROR CS_E_SEND on the channel. Closing or leaving on the caller's
+ * own request drops what waits without a report.
+ *
+ * Threads: every call may be made from any thread. Each socket runs a reader
+ * and a writer thread of its own from Connect until Close. */
 #ifndef CHATSOCK_CHATSOCK_H
 #define CHATSOCK_CHATSOCK_H
 
@@ -45,7 +54,7 @@ static const ChatGuid CHATSOCK_IID_SOCKET = {
 #define CS_E_NO_HOST             ((ChatResult)0x80046011u) /* the server name did not resolve */
 #define CS_E_SOCKET              ((ChatResult)0x80046012u)
 #define CS_E_CANT_CONNECT        ((ChatResult)0x80046013u)
-#define CS_E_SEND                ((ChatResult)0x80046014u)
+#define CS_E_SEND                ((ChatResult)0x80046014u) /* a block accepted for sending was lost */
 #define CS_E_TIMEOUT             ((ChatResult)0x80046015u)
 #define CS_E_NO_DATA             ((ChatResult)0x80046016u) /* a null pointer where data or a result goes */
 #define CS_E_BAD_SOCKET          ((ChatResult)0x80046018u) /* connect on a socket already used */
@@ -54,6 +63,7 @@ static const ChatGuid CHATSOCK_IID_SOCKET = {
 #define CS_E_SERVER_DROPPED      ((ChatResult)0x8004601Cu) /* the server sent ERROR */
 #define CS_E_NOT_LOGGED_IN       ((ChatResult)0x8004601Du)
 #define CS_E_ALIAS_IN_USE        ((ChatResult)0x8004601Fu)
+#define CS_E_CHANNEL_CANCEL      ((ChatResult)0x80046021u) /* the server put the local member out of the channel */
 #define CS_E_CHANNEL_CREATE      ((ChatResult)0x80046022u)
 #define CS_E_CHANNEL_JOIN        ((ChatResult)0x80046023u)
 #define CS_E_BOGUS_CHANNEL       ((ChatResult)0x80046026u)
@@ -77,6 +87,7 @@ static const ChatGuid CHATSOCK_IID_SOCKET = {
 #define CS_E_ALREADY_LOGGED_IN   ((ChatResult)0x8004604Cu)
 #define CS_E_BAD_NICK            ((ChatResult)0x8004604Eu)
 #define CS_E_BAD_USER            ((ChatResult)0x80046050u)
+#define CS_E_FLOODING            ((ChatResult)0x8004605Bu) /* the send queue is full: nothing was queued */
 
 /* The largest block of data one send carries. */
 #define CHATSOCK_MAX_DATA 8192u
@@ -87,7 +98,7 @@ static const ChatGuid CHATSOCK_IID_SOCKET = {
 
 /* Message types. */
 enum {
-    CHATMSG_ERROR = 1,        /* code */
+    CHATMSG_ERROR = 1,        /* code; member, when that member's data caused it */
     CHATMSG_LOGIN = 2,        /* registration with the server completed */
     CHATMSG_TEXT = 3,         /* member; data, length: a plain text line */
     CHATMSG_DATA = 5,         /* member; data, length */
@@ -95,7 +106,8 @@ enum {
     CHATMSG_ADD_MEMBER = 7,   /* member (also the local member and every member already there) */
     CHATMSG_MEMBER_LIST = 8,  /* channel: every member present at the join has been announced */
     CHATMSG_DEL_MEMBER = 9,   /* member */
-    CHATMSG_DEL_CHANNEL = 10, /* channel: the local member was put out of the channel */
+    CHATMSG_DEL_CHANNEL = 10, /* channel; code: CS_E_CHANNEL_CANCEL when the server put the local
+                                 member out (kicked, or the channel went), 0 when the connection ended */
     CHATMSG_PROPERTY = 17,    /* member, properties */
     CHATMSG_QUERY_DATA = 18,  /* never sent by this component */
     CHATMSG_INVITE = 21       /* data, length: the channel name */
@@ -108,12 +120,13 @@ typedef struct ChatPropertySet ChatPropertySet;
 
 typedef struct ChatMsg {
     uint8_t type;
-    ChatResult code; /* CHATMSG_ERROR */
+    ChatResult code; /* CHATMSG_ERROR, CHATMSG_DEL_CHANNEL */
     union {
         void* object;
         ChatChannel* channel; /* CHATMSG_ADD_CHANNEL; also CHATMSG_MEMBER_LIST and CHATMSG_DEL_CHANNEL,
                                  which come from the channel's own queue and hold no reference */
-        ChatMember* member;   /* CHATMSG_TEXT, _DATA, _ADD_MEMBER, _DEL_MEMBER, _PROPERTY */
+        ChatMember* member;   /* CHATMSG_TEXT, _DATA, _ADD_MEMBER, _DEL_MEMBER, _PROPERTY; also _ERROR
+                                 on a channel, or null */
     };
     const uint8_t* data; /* followed by a zero byte that length does not count */
     uint32_t length;
@@ -169,7 +182,7 @@ typedef struct ChatChannelVtbl {
     /* 6: the local member, with a reference for the caller */
     ChatResult (*OwnMember)(ChatChannel* self, ChatMember** out);
     void* reserved7[18];
-    /* 25: data to every other member of the channel (the sender gets no copy) */
+    /* 25: data to every other member of the channel (the sender gets no copy); queued, see above */
     ChatResult (*SendData)(ChatChannel* self, const void* data, uint32_t length);
     void* reserved26[16];
     /* 42: PART with an optional reason; wakes every waiter */
@@ -185,7 +198,7 @@ typedef struct ChatMemberVtbl {
     /* 3: the nickname (valid while the member is held) and its length */
     ChatResult (*GetName)(ChatMember* self, const char** name, uint32_t* length);
     void* reserved4[11];
-    /* 15: data to this member alone */
+    /* 15: data to this member alone; queued, see above */
     ChatResult (*SendData)(ChatMember* self, const void* data, uint32_t length);
     void* reserved16[9];
     /* 25, 26: a pointer the caller keeps with the member */

@@ -50,28 +50,36 @@ ChatResult BuildDataLines(std::string_view command, std::string_view target, siz
 
 DataAssembler::Result DataAssembler::Refuse(Result why) {
     data_.clear();
+    data_.shrink_to_fit();
     active_ = false;
     ignoring_ = true;
     return why;
 }
 
-DataAssembler::Result DataAssembler::Begin(std::string_view argument, bool& abandoned) {
+bool DataAssembler::AnnouncedTotal(std::string_view argument, uint64_t& total) {
+    const std::string_view count = argument.substr(0, argument.find(' '));
+    if (count.empty() || count.size() > 10) return false;
+    total = 0;
+    for (char c : count) {
+        if (c < '0' || c > '9') return false;
+        total = total * 10 + uint64_t(c - '0');
+    }
+    return true;
+}
+
+DataAssembler::Result DataAssembler::Begin(std::string_view argument, bool& abandoned, uint64_t started) {
     abandoned = active_;
     data_.clear();
     active_ = false;
     ignoring_ = false;
 
-    const size_t space = argument.find(' ');
-    const std::string_view count = argument.substr(0, space);
-    const std::string_view base64 = space == std::string_view::npos ? std::string_view() : argument.substr(space + 1);
-    if (count.empty() || count.size() > 10) return Refuse(Result::kMalformed);
     uint64_t total = 0;
-    for (char c : count) {
-        if (c < '0' || c > '9') return Refuse(Result::kMalformed);
-        total = total * 10 + uint64_t(c - '0');
-    }
+    if (!AnnouncedTotal(argument, total)) return Refuse(Result::kMalformed);
     if (total > CHATSOCK_MAX_DATA) return Refuse(Result::kOversized);
+    const size_t space = argument.find(' ');
+    const std::string_view base64 = space == std::string_view::npos ? std::string_view() : argument.substr(space + 1);
     total_ = uint32_t(total);
+    started_ = started;
     active_ = true;
     data_.reserve(total_);
     return Append(base64);

@@ -43,6 +43,7 @@ ChatResult BuildDataLines(std::string_view command, std::string_view target, siz
                           uint32_t length, std::vector<std::string>& lines);
 
 // Joins the pieces of one sender's blocks to one target, checking every count.
+// A block under way holds the memory its first piece announced.
 class DataAssembler {
 public:
     enum class Result {
@@ -52,12 +53,22 @@ public:
         kMalformed   // a piece that does not fit; the block is dropped and its pieces ignored
     };
 
-    // A first piece ("<total> <base64>"). Sets abandoned when an unfinished
-    // block was dropped for it.
-    Result Begin(std::string_view argument, bool& abandoned);
+    // The byte count a first piece ("<total> <base64>") announces; false
+    // when it has none.
+    static bool AnnouncedTotal(std::string_view argument, uint64_t& total);
+
+    // A first piece. Sets abandoned when an unfinished block was dropped for
+    // it; started orders the blocks under way (the oldest has the least).
+    Result Begin(std::string_view argument, bool& abandoned, uint64_t started = 0);
     // A further piece.
     Result Continue(std::string_view base64);
     std::vector<uint8_t> TakeData();
+    // Drops the block under way; its further pieces are ignored.
+    void Drop() { Refuse(Result::kPending); }
+
+    // The memory the block under way holds (its announced size), else 0.
+    size_t Held() const { return active_ ? total_ : 0; }
+    uint64_t Started() const { return started_; }
 
 private:
     Result Append(std::string_view base64);
@@ -65,6 +76,7 @@ private:
 
     std::vector<uint8_t> data_;
     uint32_t total_ = 0;
+    uint64_t started_ = 0;
     bool active_ = false;
     bool ignoring_ = false;
 };

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "chat/chatsock/irc_message.h"
 #include "chat/chatsock/objects.h"
 
 namespace chatsock {
@@ -30,6 +31,11 @@ std::string MemberObject::Name() const {
     return names_.back();
 }
 
+bool MemberObject::NameIs(std::string_view nick) const {
+    std::lock_guard lock(mutex_);
+    return IrcEqual(names_.back(), nick);
+}
+
 void MemberObject::Rename(std::string name) {
     std::lock_guard lock(mutex_);
     names_.push_back(std::move(name));
@@ -40,7 +46,7 @@ ChatResult MemberObject::SendData(const void* data, uint32_t length) {
     std::vector<std::string> lines;
     const ChatResult r = BuildDataLines("PRIVMSG", Name(), connection_->PrefixReserve(),
                                         static_cast<const uint8_t*>(data), length, lines);
-    return r != 0 ? r : connection_->Send(lines);
+    return r != 0 ? r : connection_->SendBlock(std::move(lines));
 }
 
 ChatResult MemberObject::SetUserPointer(void* pointer) {
@@ -66,7 +72,7 @@ ChatResult MemberObject::RequestProperties(const uint16_t* ids, uint32_t count) 
         askedName_ = name = names_.back();
         requestOpen_ = true;
     }
-    return connection_->Send("PRIVMSG " + name + " :\x01" + std::string(kPropertyTag) + "\x01");
+    return connection_->SendControl("PRIVMSG " + name + " :\x01" + std::string(kPropertyTag) + "\x01");
 }
 
 bool MemberObject::TakeRequest(std::vector<uint16_t>& ids, std::string& askedName) {

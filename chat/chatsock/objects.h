@@ -37,6 +37,7 @@ public:
 
     // The nickname now.
     std::string Name() const;
+    bool NameIs(std::string_view nick) const;
     // The server renamed the local user: its member stays the same object,
     // with the same holders and the same user pointer.
     void Rename(std::string name);
@@ -96,12 +97,23 @@ public:
     const std::string name;
     MessageQueue queue;
 
+    // Bounds on what a server can make the channel hold: members past the
+    // first kMaxMembers are not taken up; the members' blocks under way hold
+    // at most kMaxReassemblyBytes in all (each member at most one block to
+    // the channel and one to the local user, 2 * CHATSOCK_MAX_DATA), and
+    // past it the oldest block under way is dropped.
+    static constexpr size_t kMaxMembers = 1024;
+    static constexpr size_t kMaxReassemblyBytes = size_t{1024} * 1024;
+
     // Guarded by mutex; the member list holds a reference on each member.
     std::mutex mutex;
     std::vector<Ref<MemberObject>> members;
     Ref<MemberObject> own;
     bool left = false;
     bool listed = false;  // the member list at the join has been announced
+    bool memberCapReported = false;
+    size_t reassemblyBytes = 0;  // held by the members' blocks under way
+    uint64_t blocksStarted = 0;
 
     MemberObject* Find(std::string_view nick) const;
     // Takes the member out of the list; the reference goes to the caller.
@@ -132,10 +144,12 @@ public:
     // The longest line kept; longer lines are dropped whole.
     static constexpr size_t kMaxInputLine = 4096;
 
+    // What handling one server line makes: messages and lines to send.
+    struct Outbox;
+
 private:
     ~SocketObject() override;
 
-    struct Outbox;
     void ReaderLoop();
     void HandleLine(std::string_view line);
     void HandleNumeric(int numeric, const IrcMessage& m, Outbox& out);

@@ -91,7 +91,8 @@ struct SocketObject::Outbox {
     Ref<ChannelObject> channel;  // where toChannel goes
     std::vector<MessagePtr> toChannel;
     std::vector<std::string> replies;
-    bool shutChannel = false;  // the local member is out of the channel
+    std::vector<std::string> urgent;  // answers to the server's PING
+    bool shutChannel = false;         // the local member is out of the channel
 
     void ForChannel(ChannelObject* c, MessagePtr msg) {
         if (!channel) channel = Ref<ChannelObject>::Retain(c);
@@ -101,10 +102,23 @@ struct SocketObject::Outbox {
 
 namespace {
 
-// Adds a member unless the channel has it already; channel->mutex is held.
+// An error that a member's data caused, naming the member.
+MessagePtr MemberError(ChatResult code, MemberObject* member) {
+    auto msg = MakeError(code);
+    msg->Hold(member);
+    return msg;
+}
+
+// Adds a member unless the channel has it already or is at its bound (said
+// once each time the bound is reached); channel->mutex is held.
 void AddMemberLocked(ChannelObject* channel, const std::shared_ptr<Connection>& connection, std::string_view nick,
                      std::vector<MessagePtr>& out) {
     if (!UsableNick(nick) || channel->Find(nick)) return;
+    if (channel->members.size() >= ChannelObject::kMaxMembers) {
+        if (!channel->memberCapReported) out.push_back(MakeError(CS_E_ROOM_FULL));
+        channel->memberCapReported = true;
+        return;
+    }
     auto member = Ref<MemberObject>::Adopt(new MemberObject(connection, std::string(nick)));
     auto msg = MakeMessage(CHATMSG_ADD_MEMBER);
     msg->Hold(member.get());
@@ -120,7 +134,7 @@ void SocketObject::HandleLine(std::string_view line) {
     Outbox out;
     const int numeric = m.Numeric();
     if (m.command == "PING") {
-        out.replies.push_back("PONG :" + std::string(OneLine(m.Param(0))));
+        out.urgent.push_back("PONG :" + std::string(OneLine(m.Param(0))));
     } else if (numeric >= 0) {
         HandleNumeric(numeric, m, out);
     } else if (m.command == "JOIN") {
@@ -151,7 +165,8 @@ void SocketObject::HandleLine(std::string_view line) {
 void SocketObject::SendOut(Outbox& out) {
     for (auto& msg : out.toSocket) queue_.Push(std::move(msg));
     for (auto& msg : out.toChannel) out.channel->queue.Push(std::move(msg));
-    for (auto& reply : out.replies) connection_->Send(std::move(reply));
+    for (auto& reply : out.urgent) connection_->SendUrgent(std::move(reply));
+    for (auto& reply : out.replies) connection_->SendControl(std::move(reply));
     if (out.shutChannel) out.channel->Shut(/*discard=*/false);
 }
 
@@ -258,8 +273,12 @@ void SocketObject::HandleMemberGone(std::string_view channelName, std::string_vi
     const Ref<ChannelObject> channel = CurrentChannelLocked();
     if (!channel || !IrcEqual(channelName, channel->name)) return;
     if (IrcEqual(nick, connection_->Nick())) {
+        // Put out by the server: what waits to be sent is lost, and said so.
+        const size_t lost = connection_->DropBlocks();
+        for (size_t i = 0; i < lost; ++i) out.ForChannel(channel.get(), MakeError(CS_E_SEND));
         auto msg = MakeMessage(CHATMSG_DEL_CHANNEL);
         msg->Name(channel.get());
+        msg->code = CS_E_CHANNEL_CANCEL;
         out.ForChannel(channel.get(), std::move(msg));
         out.shutChannel = true;
         channel_ = Ref<ChannelObject>();
@@ -370,14 +389,50 @@ void SocketObject::HandleText(const IrcMessage& m, bool notice, Outbox& out) {
     out.ForChannel(channel.get(), std::move(msg));
 }
 
+namespace {
+
+// Drops the oldest blocks under way, other than keep's, until need more
+// bytes fit within the channel's bound; the channel's mutex is held.
+void MakeRoom(ChannelObject& channel, const DataAssembler& keep, size_t need, SocketObject::Outbox& out) {
+    while (channel.reassemblyBytes - keep.Held() + need > ChannelObject::kMaxReassemblyBytes) {
+        DataAssembler* oldest = nullptr;
+        MemberObject* owner = nullptr;
+        for (const auto& m : channel.members) {
+            for (DataAssembler* pieces : {&m->channelData, &m->privateData}) {
+                if (pieces == &keep || pieces->Held() == 0) continue;
+                if (oldest == nullptr || pieces->Started() < oldest->Started()) {
+                    oldest = pieces;
+                    owner = m.get();
+                }
+            }
+        }
+        if (oldest == nullptr) return;
+        channel.reassemblyBytes -= oldest->Held();
+        oldest->Drop();
+        out.ForChannel(&channel, MemberError(CS_E_DATA_TOO_LONG, owner));
+    }
+}
+
+}  // namespace
+
 // The channel's mutex is held.
 void SocketObject::HandleData(ChannelObject& channel, MemberObject& member, bool toChannel, std::string_view tag,
                               std::string_view argument, Outbox& out) {
     DataAssembler& pieces = toChannel ? member.channelData : member.privateData;
+    const size_t heldBefore = pieces.Held();
     bool abandoned = false;
-    const DataAssembler::Result result =
-        tag == kDataTag ? pieces.Begin(argument, abandoned) : pieces.Continue(argument);
-    if (abandoned) out.ForChannel(&channel, MakeError(CS_E_BAD_FRAMING));
+    DataAssembler::Result result;
+    if (tag == kDataTag) {
+        uint64_t total = 0;
+        if (DataAssembler::AnnouncedTotal(argument, total) && total <= CHATSOCK_MAX_DATA) {
+            MakeRoom(channel, pieces, size_t(total), out);
+        }
+        result = pieces.Begin(argument, abandoned, ++channel.blocksStarted);
+    } else {
+        result = pieces.Continue(argument);
+    }
+    channel.reassemblyBytes = channel.reassemblyBytes - heldBefore + pieces.Held();
+    if (abandoned) out.ForChannel(&channel, MemberError(CS_E_BAD_FRAMING, &member));
     switch (result) {
         case DataAssembler::Result::kPending:
             break;
@@ -390,10 +445,10 @@ void SocketObject::HandleData(ChannelObject& channel, MemberObject& member, bool
             break;
         }
         case DataAssembler::Result::kOversized:
-            out.ForChannel(&channel, MakeError(CS_E_DATA_TOO_LONG));
+            out.ForChannel(&channel, MemberError(CS_E_DATA_TOO_LONG, &member));
             break;
         case DataAssembler::Result::kMalformed:
-            out.ForChannel(&channel, MakeError(CS_E_BAD_FRAMING));
+            out.ForChannel(&channel, MemberError(CS_E_BAD_FRAMING, &member));
             break;
     }
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -26,7 +29,7 @@ ChatResult SocketObject::Connect(const char* server) {
         if (connected_ || closed_) return CS_E_BAD_SOCKET;
         connected_ = true;
     }
-    ChatResult r = connection_->Open(server);
+    ChatResult r = connection_->Open(server, SettingsFromEnvironment());
     if (r == 0) {
         try {
             reader_ = std::thread(&SocketObject::ReaderLoop, this);
@@ -58,8 +61,7 @@ ChatResult SocketObject::Close() {
         channel = std::move(channel_);
         pendingChannel_.clear();
     }
-    if (connection_->IsOpen()) connection_->Send("QUIT :leaving");
-    connection_->Shutdown();
+    connection_->Close("QUIT :leaving");
     queue_.Close();
     if (channel) channel->Shut(/*discard=*/true);
     if (reader_.joinable()) reader_.join();
@@ -85,7 +87,8 @@ ChatResult SocketObject::Login(const ChatLoginRecord* record) {
     }
     connection_->SetNick(std::string(nick));
     connection_->SetUser(std::string(user));
-    return connection_->Send({"NICK " + std::string(nick), "USER " + std::string(user) + " 0 * :" + std::string(real)});
+    return connection_->SendControl(
+        {"NICK " + std::string(nick), "USER " + std::string(user) + " 0 * :" + std::string(real)});
 }
 
 ChatResult SocketObject::CreateChannel(const ChatChannelRecord* record) {
@@ -108,7 +111,7 @@ ChatResult SocketObject::CreateChannel(const ChatChannelRecord* record) {
     }
     std::string join = "JOIN " + std::string(name);
     if (!key.empty()) join.append(" ").append(key);
-    r = connection_->Send(std::move(join));
+    r = connection_->SendControl(std::move(join));
     if (r != 0) {
         std::lock_guard lock(mutex_);
         pendingChannel_.clear();
@@ -129,27 +132,65 @@ Ref<ChannelObject> SocketObject::CurrentChannelLocked() {
 }
 
 void SocketObject::ReaderLoop() {
+    using Clock = std::chrono::steady_clock;
+    const Timeouts& timeouts = connection_->GetSettings().timeouts;
+    const auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const auto loginDeadline = Clock::now() + seconds(timeouts.loginSeconds);
+    auto lastInput = Clock::now();
+    bool pinged = false;  // our PING is out, and nothing has come since
+    bool loginTimedOut = false;
     char buffer[4096];
     for (;;) {
-        const long n = connection_->Receive(buffer, sizeof buffer);
+        bool registered;
+        {
+            std::lock_guard lock(mutex_);
+            registered = registered_;
+        }
+        // The next moment something is due: the login's end; once logged
+        // in, our PING, or the end of the wait for any answer to it.
+        const Clock::time_point due = !registered ? loginDeadline
+                                      : pinged    ? lastInput + seconds(timeouts.idleSeconds + timeouts.answerSeconds)
+                                                  : lastInput + seconds(timeouts.idleSeconds);
+        const auto now = Clock::now();
+        if (now >= due) {
+            if (!registered) {
+                // The server took the connection but never let us in.
+                loginTimedOut = true;
+                queue_.Push(MakeError(CS_E_CANT_CONNECT));
+                break;
+            }
+            if (pinged) break;  // no answer at all: the connection is lost
+            pinged = connection_->SendControl("PING :" + connection_->Nick()) == 0;
+            if (!pinged) break;
+            continue;
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+        const long n = connection_->Receive(buffer, sizeof buffer, int(std::min<long long>(wait, INT32_MAX)));
+        if (n == Connection::kTimedOut) continue;
         if (n <= 0) break;
+        lastInput = Clock::now();
+        pinged = false;
         Input(buffer, size_t(n));
     }
+    connection_->Shutdown();
+    const size_t lost = connection_->StopWriter();
     Ref<ChannelObject> channel;
     bool report;
     {
         std::lock_guard lock(mutex_);
-        report = !closed_ && !dropped_;
+        report = !closed_ && !dropped_ && !loginTimedOut;
         if (!closed_) channel = std::move(channel_);
     }
     if (report) queue_.Push(MakeError(CS_E_CONNECTION_LOST));
     if (channel) {
+        for (size_t i = 0; i < lost; ++i) channel->queue.Push(MakeError(CS_E_SEND));
         auto msg = MakeMessage(CHATMSG_DEL_CHANNEL);
         msg->Name(channel.get());
         channel->queue.Push(std::move(msg));
         channel->Shut(/*discard=*/false);
     }
-    connection_->Shutdown();
     queue_.Finish();
 }
 

@@ -6,8 +6,16 @@
  *
  * One session per loaded library. The exports are called on the
  * application's thread, never two at once; the post target is called on the
- * library's own receiving threads and must not call PLX_Connect or
- * PLX_Disconnect. */
+ * library's own receiving threads, must return promptly and must not call
+ * PLX_Connect or PLX_Disconnect. Once PLX_Disconnect (or a new PLX_Connect)
+ * has begun, nothing more of the old session is posted.
+ *
+ * Sending never waits on the network: a block is queued whole for the chat
+ * socket's paced sending, or refused at once (0x8004605B, the queue is
+ * full). A queued block arrives whole, or its loss is posted as an error
+ * 0x80046014; blocks still queued when the application disconnects are
+ * dropped without one. The pacing and time-outs are the chat socket's
+ * settings (CHATSOCK_PACING, CHATSOCK_TIMEOUTS; see the README). */
 #ifndef PARLIX_PARLIX_H
 #define PARLIX_PARLIX_H
 
@@ -31,7 +39,8 @@ typedef struct PlxPostTarget {
 #define PLX_KIND_LOGGED_IN   0x95 /* userId: the local member's user id */
 #define PLX_KIND_MEMBER_LEFT 0x97 /* value: the user id of the member who left */
 #define PLX_KIND_DATA        0x99 /* userId: the sender; length bytes of data follow, then a zero byte */
-#define PLX_KIND_ERROR       0x9A /* value: the failure code; isError is 1 */
+/* value: the failure code; isError is 1; userId: the member whose data caused it, else 0 */
+#define PLX_KIND_ERROR       0x9A
 
 #pragma pack(push, 1)
 typedef struct ChatMessageBlock {
@@ -69,10 +78,11 @@ PLX_API int32_t PLX_Connect(const uint8_t* apiVersion, const uint8_t* protocolVe
                             const char* login1, const char* login2, const char* channelName,
                             const PlxPostTarget* window, uint32_t message);
 PLX_API int32_t PLX_Disconnect(void);
-/* Sends data to the members with the given user ids (unknown ids are skipped). */
+/* Sends data (at most 8192 bytes) to the members with the given user ids
+ * (unknown ids are skipped); the result of the last send made. */
 PLX_API int32_t PLX_UserSendData(uint32_t count, const uint32_t* userIds, const void* data, uint32_t length,
                                  uint32_t reserved);
-/* Sends data to every other member of the channel. */
+/* Sends data (at most 8192 bytes) to every other member of the channel. */
 PLX_API int32_t PLX_ChanSendData(const void* data, uint32_t length, uint32_t reserved);
 PLX_API void PLX_ReleaseData(ChatMessageBlock* block);
 PLX_API const char* PLX_GetErrorString(int32_t code);

@@ -1,7 +1,10 @@
 #include "chat/parlix/receive_threads.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <system_error>
 
@@ -63,7 +66,43 @@ bool IsOwnMember(ChatMember* member) {
     return same;
 }
 
+// Error events that members' data causes are rate-limited, each member's
+// and all of them together, so that no member (nor a server inventing many)
+// can flood the application with them. The channel thread's own.
+constexpr double kMemberErrorBurst = 3;
+constexpr double kMemberErrorsPerSecond = 0.1;
+constexpr double kAllErrorBurst = 20;
+constexpr double kAllErrorsPerSecond = 1;
+
+struct ErrorAllowance {
+    double tokens;
+    std::chrono::steady_clock::time_point last;
+
+    bool Spend(double burst, double perSecond, std::chrono::steady_clock::time_point now) {
+        tokens = std::min(burst, tokens + std::chrono::duration<double>(now - last).count() * perSecond);
+        last = now;
+        if (tokens < 1) return false;
+        tokens -= 1;
+        return true;
+    }
+};
+
+std::map<uint32_t, ErrorAllowance> gMemberErrors;
+ErrorAllowance gAllMemberErrors{kAllErrorBurst, std::chrono::steady_clock::now()};
+
+bool MayReportMemberError(uint32_t userId) {
+    const auto now = std::chrono::steady_clock::now();
+    auto [it, added] = gMemberErrors.try_emplace(userId, ErrorAllowance{kMemberErrorBurst, now});
+    return it->second.Spend(kMemberErrorBurst, kMemberErrorsPerSecond, now) &&
+           gAllMemberErrors.Spend(kAllErrorBurst, kAllErrorsPerSecond, now);
+}
+
 }  // namespace
+
+void ResetErrorAllowances() {
+    gMemberErrors.clear();
+    gAllMemberErrors = ErrorAllowance{kAllErrorBurst, std::chrono::steady_clock::now()};
+}
 
 int SocketThread(ChatSocket* socket) {
     for (;;) {
@@ -125,6 +164,9 @@ int ChannelThread(ChatChannel* channel) {
                 break;
             case CHATMSG_DEL_CHANNEL:
                 DebugOut("rcvdelchan: \n");
+                // Put out by the server (kicked, or the channel went): the
+                // application hears of it; a lost connection says so itself.
+                if (msg->code != 0) senderrormessage(msg->code);
                 break;
             case CHATMSG_PROPERTY:
                 rcvpropertydata(msg);
@@ -180,8 +222,25 @@ void rcvaddchan(const ChatMsg* msg) {
 }
 
 void rcvchanerror(const ChatMsg* msg) {
-    senderrormessage(msg->code);
     DebugOut("rcvchanerror: %s\n", ErrorText(msg->code));
+    ChatMember* member = msg->member;
+    if (member == nullptr) {
+        senderrormessage(msg->code);
+        return;
+    }
+    // A member's bad data: reported with its id, unless it is no library
+    // member (no id) or has said too much already.
+    void* idBlock = nullptr;
+    if (member->vtbl->GetUserPointer(member, &idBlock) < 0 || idBlock == nullptr) {
+        DebugOut("rcvchanerror: sender has no user id, not reported\n");
+        return;
+    }
+    const uint32_t userId = *static_cast<const uint32_t*>(idBlock);
+    if (!MayReportMemberError(userId)) {
+        DebugOut("rcvchanerror: too many errors from user %u, not reported\n", userId);
+        return;
+    }
+    senderrormessage(msg->code, userId);
 }
 
 void handleaddmember(const ChatMsg* msg) {
@@ -420,6 +479,7 @@ void handledelmember(const ChatMsg* msg) {
     }
     const uint32_t userId = *static_cast<const uint32_t*>(idBlock);
     std::free(idBlock);
+    gMemberErrors.erase(userId);
     ChatMessageBlock* block = AllocAppMessage(0);
     if (block == nullptr) {
         DebugOut("handledelmember: msg alloc fail\n");

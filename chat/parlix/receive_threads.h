@@ -10,6 +10,9 @@
 int SocketThread(ChatSocket* socket);
 int ChannelThread(ChatChannel* channel);
 
+// Forgets how many errors each member has caused; by the closing session.
+void ResetErrorAllowances();
+
 void rcvlogin(const ChatMsg* msg);
 void rcvaddchan(const ChatMsg* msg);
 void rcvchanerror(const ChatMsg* msg);

@@ -71,6 +71,7 @@ int32_t ChatConnect(const uint8_t* apiVersion, const uint8_t* protocolVersion, c
 
     gAppWindow = window;
     gAppMessageId = message;
+    OpenPosting(window, message);
     std::snprintf(gChannelName, sizeof gChannelName, "%s", channelName);
     // The thread's reference and run flag are set before it starts, so that
     // a close right after this returns finds both in place.
@@ -137,6 +138,9 @@ int32_t ChatDisconnect() {
 }
 
 void CloseChatSession() {
+    // Whatever the threads still do from here on reaches the application no
+    // more: it asked to leave (or to start afresh).
+    ShutPosting();
     {
         std::lock_guard lock(gSessionLock);
         gSocketRunning = 0;  // from here on the socket thread takes up no channel
@@ -171,6 +175,7 @@ void CloseChatSession() {
             delete entry;
         }
         gWaitDataQueue.FreeAll();
+        ResetErrorAllowances();
     }
     gChatChannel = nullptr;
     gChannelThread = std::thread();

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chat/chatsock/chatsock.h"
 #include "irc_peer.h"
-#include "ngircd_server.h"
+#include "irc_servers.h"
 #include "parlix_instance.h"
 #include "temp_dir.h"
 
@@ -54,6 +56,7 @@ protected:
 
     TempDir dir_;
     FaultServer server_;
+    ScopedEnv pacing_{"CHATSOCK_PACING", kUnpaced};
     ParlixInstance plx_{dir_.Path(), 1};
 };
 
@@ -185,6 +188,7 @@ TEST_P(ParlixHostileData, IsRefusedWithAnErrorAndTheNextBlockStillArrives) {
     const ChatMessageBlock* error = WaitError();
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(int32_t(error->value), GetParam().code) << plx_.GetErrorString(int32_t(error->value));
+    EXPECT_EQ(error->userId, 77u) << "the error names the member whose data it was";
     EXPECT_EQ(plx_.Count(PLX_KIND_ERROR), 1u);
     EXPECT_EQ(plx_.Count(PLX_KIND_DATA), 1u) << "nothing of the refused block is posted";
 }
@@ -380,5 +384,160 @@ INSTANTIATE_TEST_SUITE_P(Table, ParlixServerEnds,
                          ::testing::Values(ServerEnd{"ConnectionLost", false, CS_E_CONNECTION_LOST},
                                            ServerEnd{"ServerSaidError", true, CS_E_SERVER_DROPPED}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParlixFaults, ErrorsFromAMemberAreRateLimitedAndNamedAndStrangersPostNone) {
+    auto peer = LogIn("bob carol");
+    ASSERT_TRUE(peer);
+    Answer(*peer, "bob", 77);       // carol never answers: she has no id
+    for (int i = 0; i < 10; ++i) {  // each a block with more bytes than it counts
+        peer->Send(From("bob") + "PRIVMSG " + kChannel + " :\x01" + "CSDATA 2 YWJjZGVm\x01");
+        peer->Send(From("carol") + "PRIVMSG " + kChannel + " :\x01" + "CSDATA 2 YWJjZGVm\x01");
+    }
+    peer->Send(DataLine("bob", kChannel, "after"));
+    ASSERT_NE(plx_.WaitForData(77, "after"), nullptr);
+    const auto errors = plx_.Blocks(PLX_KIND_ERROR);
+    EXPECT_EQ(errors.size(), 3u) << "a few, then no more for a while";
+    for (const ChatMessageBlock* error : errors) {
+        EXPECT_EQ(error->userId, 77u);
+        EXPECT_EQ(int32_t(error->value), CS_E_BAD_FRAMING);
+    }
+}
+
+TEST_F(ParlixFaults, AServerThatNeverLetsUsInEndsWithAConnectFailure) {
+    ScopedEnv timeouts("CHATSOCK_TIMEOUTS", "60,30,1,30");
+    ASSERT_EQ(plx_.Join(server_.Address(), "alice", kChannel), PLX_OK);
+    auto peer = server_.Accept();
+    ASSERT_TRUE(peer);
+    peer->ExpectPrefix("NICK alice");
+    const ChatMessageBlock* error = plx_.WaitForError(CS_E_CANT_CONNECT);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(plx_.GetErrorString(int32_t(error->value)), "can't connect..server down?");
+    EXPECT_TRUE(peer->WaitClosed());
+    EXPECT_EQ(plx_.ChanSendData("x", 1, 0), PLX_E_NO_CHANNEL);
+    EXPECT_EQ(plx_.Disconnect(), PLX_OK);
+    EXPECT_EQ(plx_.Count(PLX_KIND_ERROR), 1u) << "no connection-lost besides";
+}
+
+TEST_F(ParlixFaults, NothingIsPostedOnceTheApplicationDisconnects) {
+    auto peer = LogIn("bob");
+    ASSERT_TRUE(peer);
+    Answer(*peer, "bob", 77);
+    peer->Send(DataLine("bob", kChannel, "hi"));
+    ASSERT_NE(plx_.WaitForData(77, "hi"), nullptr);
+    // The server answers the leave with an error and hangs up, as some do.
+    std::thread server([&] {
+        peer->ExpectPrefix("PART " + kChannel);
+        peer->Send("ERROR :Closing link");
+        peer->Send(DataLine("bob", kChannel, "late"));
+        peer->Close();
+    });
+    const size_t before = plx_.All().size();
+    EXPECT_EQ(plx_.Disconnect(), PLX_OK);
+    server.join();
+    EXPECT_EQ(plx_.All().size(), before);
+}
+
+TEST_F(ParlixFaults, AFullSendQueueRefusesAtOnceAndAnOwnDisconnectDropsItQuietly) {
+    ScopedEnv slow("CHATSOCK_PACING", "0.01,6,100000,100000");  // the login's lines, then hardly any
+    auto peer = LogIn("bob");
+    ASSERT_TRUE(peer);
+    Answer(*peer, "bob", 77);
+    peer->Send(DataLine("bob", kChannel, "hi"));
+    ASSERT_NE(plx_.WaitForData(77, "hi"), nullptr);
+
+    const std::string big(CHATSOCK_MAX_DATA, 'b');
+    int32_t result = PLX_OK;
+    int accepted = 0;
+    while (result == PLX_OK && accepted < 20) {
+        result = plx_.ChanSendData(big.data(), uint32_t(big.size()), 0);
+        accepted += result == PLX_OK;
+    }
+    EXPECT_EQ(result, CS_E_FLOODING);
+    EXPECT_GE(accepted, 4) << "a few maximal blocks wait";
+    const uint32_t bob = 77;
+    EXPECT_EQ(plx_.UserSendData(1, &bob, big.data(), uint32_t(big.size()), 0), CS_E_FLOODING);
+    EXPECT_EQ(plx_.ChanSendData("small", 5, 0), PLX_OK) << "a block that fits still goes in";
+
+    EXPECT_EQ(plx_.Disconnect(), PLX_OK);
+    EXPECT_EQ(plx_.Count(PLX_KIND_ERROR), 0u);
+}
+
+TEST_F(ParlixFaults, OurPingKeepsAQuietServerAndSilenceEndsIt) {
+    ScopedEnv timeouts("CHATSOCK_TIMEOUTS", "0.3,0.5,30,30");
+    auto peer = LogIn();
+    ASSERT_TRUE(peer);
+    for (int i = 0; i < 4; ++i) {  // a quiet server that answers each PING
+        const std::string ping = peer->ExpectPrefix("PING ");
+        ASSERT_FALSE(ping.empty());
+        peer->Send(":fault.test PONG fault.test :" + ping.substr(ping.find(' ') + 1));
+    }
+    EXPECT_EQ(plx_.Count(PLX_KIND_ERROR), 0u);
+    // Then it answers no more.
+    EXPECT_NE(plx_.WaitForError(CS_E_CONNECTION_LOST), nullptr);
+    EXPECT_TRUE(peer->WaitClosed());
+}
+
+TEST_F(ParlixFaults, ALineThatCannotLeaveClosesTheConnection) {
+    ScopedEnv timeouts("CHATSOCK_TIMEOUTS", "60,30,30,1");
+    auto peer = LogIn("bob");
+    ASSERT_TRUE(peer);
+    Answer(*peer, "bob", 77);
+    peer->Send(DataLine("bob", kChannel, "hi"));
+    ASSERT_NE(plx_.WaitForData(77, "hi"), nullptr);
+    // The server reads nothing more: once the buffers between are full, a
+    // line stops half-way and the connection ends.
+    const std::string big(CHATSOCK_MAX_DATA, 'z');
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int32_t result = PLX_OK;
+    while (std::chrono::steady_clock::now() < deadline) {
+        result = plx_.ChanSendData(big.data(), uint32_t(big.size()), 0);
+        if (result == CS_E_FLOODING) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (result != PLX_OK && result != CS_E_FLOODING) break;
+    }
+    EXPECT_TRUE(result == CS_E_OFFLINE || result == CS_E_NOT_ON_CHANNEL) << plx_.GetErrorString(result);
+    EXPECT_NE(plx_.WaitForError(CS_E_CONNECTION_LOST), nullptr);
+    EXPECT_NE(plx_.WaitForError(CS_E_SEND), nullptr) << "the block cut short, at least, is reported";
+}
+
+struct PutOut {
+    const char* name;
+    const char* line;  // what the server says; null: it just hangs up
+    int32_t code;      // the event the application gets for it
+};
+
+void PrintTo(const PutOut& c, std::ostream* os) { *os << c.name; }
+
+class ParlixPutOut : public ParlixFaults, public ::testing::WithParamInterface<PutOut> {};
+
+TEST_P(ParlixPutOut, ReportsItAndEveryBlockStillWaiting) {
+    ScopedEnv slow("CHATSOCK_PACING", "0.01,6,100000,100000");  // the login's lines, then hardly any
+    auto peer = LogIn("bob");
+    ASSERT_TRUE(peer);
+    Answer(*peer, "bob", 77);
+    peer->Send(DataLine("bob", kChannel, "hi"));
+    ASSERT_NE(plx_.WaitForData(77, "hi"), nullptr);
+
+    const uint32_t bob = 77;
+    ASSERT_EQ(plx_.ChanSendData("one", 3, 0), PLX_OK);
+    ASSERT_EQ(plx_.UserSendData(1, &bob, "two", 3, 0), PLX_OK);
+    ASSERT_EQ(plx_.ChanSendData("three", 5, 0), PLX_OK);
+    if (GetParam().line != nullptr) peer->Send(GetParam().line);
+    if (GetParam().code != CS_E_CHANNEL_CANCEL) peer->Close();
+
+    EXPECT_NE(plx_.WaitForError(GetParam().code), nullptr);
+    EXPECT_NE(plx_.WaitForError(CS_E_SEND, 2), nullptr) << "one event for each of the three blocks";
+    EXPECT_EQ(plx_.ChanSendData("four", 4, 0), CS_E_NOT_ON_CHANNEL);
+    EXPECT_EQ(plx_.Disconnect(), PLX_OK);
+    EXPECT_EQ(plx_.CountErrors(CS_E_SEND), 3u);
+    EXPECT_EQ(plx_.CountErrors(GetParam().code), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParlixPutOut,
+    ::testing::Values(PutOut{"Kicked", ":op!~op@127.0.0.1 KICK #c alice :out", CS_E_CHANNEL_CANCEL},
+                      PutOut{"PartedByTheServer", ":alice!~alice@127.0.0.1 PART #c", CS_E_CHANNEL_CANCEL},
+                      PutOut{"ConnectionLost", nullptr, CS_E_CONNECTION_LOST},
+                      PutOut{"ServerSaidError", "ERROR :Closing link", CS_E_SERVER_DROPPED}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

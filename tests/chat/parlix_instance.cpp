@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -92,6 +93,28 @@ const ChatMessageBlock* ParlixInstance::WaitForData(uint32_t userId, const std::
     return found;
 }
 
+const ChatMessageBlock* ParlixInstance::WaitForError(int32_t code, size_t n, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    const ChatMessageBlock* found = nullptr;
+    posted_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        size_t seen = 0;
+        for (const ChatMessageBlock* b : blocks_) {
+            if (b->kind == PLX_KIND_ERROR && int32_t(b->value) == code && seen++ == n) {
+                found = b;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+size_t ParlixInstance::CountErrors(int32_t code) {
+    size_t n = 0;
+    for (const ChatMessageBlock* b : Blocks(PLX_KIND_ERROR)) n += int32_t(b->value) == code;
+    return n;
+}
+
 size_t ParlixInstance::Count(uint8_t kind) { return Blocks(kind).size(); }
 
 std::vector<const ChatMessageBlock*> ParlixInstance::Blocks(uint8_t kind) {
@@ -105,6 +128,26 @@ std::vector<const ChatMessageBlock*> ParlixInstance::Blocks(uint8_t kind) {
 
 std::string ParlixInstance::Data(const ChatMessageBlock* block) {
     return std::string(reinterpret_cast<const char*>(PlxBlockData(block)), block->length);
+}
+
+std::vector<const ChatMessageBlock*> ParlixInstance::All() {
+    std::lock_guard lock(mutex_);
+    return std::vector<const ChatMessageBlock*>(blocks_.begin(), blocks_.end());
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) {
+        setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
 }
 
 size_t ThreadCount() {

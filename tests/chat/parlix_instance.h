@@ -39,11 +39,16 @@ public:
     const ChatMessageBlock* WaitFor(uint8_t kind, size_t n = 0, int timeoutMs = 10000);
     // The first data block from userId whose data equals data.
     const ChatMessageBlock* WaitForData(uint32_t userId, const std::string& data, int timeoutMs = 10000);
+    // The n-th error block (from 0) with this code.
+    const ChatMessageBlock* WaitForError(int32_t code, size_t n = 0, int timeoutMs = 10000);
+    size_t CountErrors(int32_t code);
     size_t Count(uint8_t kind);
     std::vector<const ChatMessageBlock*> Blocks(uint8_t kind);
     // A block's data as a string.
     static std::string Data(const ChatMessageBlock* block);
     const PlxPostTarget* Target() const { return &target_; }
+    // Every block posted so far, in order.
+    std::vector<const ChatMessageBlock*> All();
     // Blocks posted with a message number other than kMessage.
     int wrongMessages = 0;
 
@@ -56,6 +61,25 @@ private:
     std::condition_variable posted_;
     std::vector<ChatMessageBlock*> blocks_;
 };
+
+// Sets an environment variable while the object lives, restoring what was
+// there: the chat socket reads its settings (CHATSOCK_PACING,
+// CHATSOCK_TIMEOUTS) when it connects.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_;
+};
+
+// Pacing far above any test's needs, for servers of the tests' own.
+inline constexpr const char* kUnpaced = "100000,100000,100000000,100000000";
 
 // Threads of this process, counted from /proc.
 size_t ThreadCount();

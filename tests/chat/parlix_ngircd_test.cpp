@@ -1,5 +1,6 @@
-// Parlix clients in one channel of a real IRC server (ngircd), plus
-// hand-driven IRC clients where a member must misbehave on cue.
+// Parlix clients in one channel of a real IRC server (ngircd, with its stock
+// flood settings), plus hand-driven IRC clients where a member must
+// misbehave on cue. The largest blocks are in parlix_servers_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +16,7 @@
 
 #include "chat/chatsock/chatsock.h"
 #include "irc_peer.h"
-#include "ngircd_server.h"
+#include "irc_servers.h"
 #include "parlix_instance.h"
 #include "temp_dir.h"
 
@@ -72,7 +73,7 @@ protected:
     }
 
     TempDir dir_;
-    NgircdServer server_{dir_.Path()};
+    IrcServer server_{IrcServer::Kind::kNgircd, dir_.Path()};
 };
 
 void ExpectWholeData(const ChatMessageBlock* block, uint32_t from, const std::string& data) {
@@ -96,8 +97,7 @@ TEST_F(ParlixOnNgircd, EachLoginPostsOneBlockAndChannelDataArrivesWhole) {
 
     const size_t kOneLine = 200;  // fits one IRC line
     const size_t kSplit = 1000;   // needs several
-    for (const std::string& data :
-         {std::string(), std::string(1, '\0'), Binary(kOneLine, 1), Binary(kSplit, 2), Binary(CHATSOCK_MAX_DATA, 3)}) {
+    for (const std::string& data : {std::string(), std::string(1, '\0'), Binary(kOneLine, 1), Binary(kSplit, 2)}) {
         ASSERT_EQ(a->ChanSendData(data.data(), uint32_t(data.size()), 0), PLX_OK) << data.size();
         ExpectWholeData(b->WaitForData(ida, data), ida, data);
         ExpectWholeData(c->WaitForData(ida, data), ida, data);
@@ -127,7 +127,7 @@ TEST_F(ParlixOnNgircd, DataToChosenMembersReachesThoseAlone) {
     Greet({a.get(), b.get(), c.get()}, {ida, idb, idc});
 
     EXPECT_EQ(a->UserSendData(1, &idb, "for bob", 7, 0), PLX_OK);
-    const std::string big = Binary(CHATSOCK_MAX_DATA, 4);
+    const std::string big = Binary(1000, 4);
     const uint32_t both[2] = {idb, idc};
     EXPECT_EQ(a->UserSendData(2, both, big.data(), uint32_t(big.size()), 0), PLX_OK);
     const uint32_t stranger = ida ^ idb ^ idc ^ 0x5A5A5A5Au;
@@ -259,7 +259,7 @@ TEST_F(ParlixOnNgircd, TheExampleProgramEchoesWhatItReceives) {
 
     auto a = Client(1);
     const uint32_t ida = a->JoinAndWait(Address(), "alice", "#echo");
-    const std::string data = Binary(2000, 6);
+    const std::string data = Binary(700, 6);
     ASSERT_EQ(a->ChanSendData(data.data(), uint32_t(data.size()), 0), PLX_OK);
     const ChatMessageBlock* echo = a->WaitFor(PLX_KIND_DATA);
     ASSERT_NE(echo, nullptr);

@@ -9,7 +9,7 @@
 
 #include "chat/chatsock/chatsock.h"
 #include "chat/parlix/ptr_chain.h"
-#include "ngircd_server.h"
+#include "irc_servers.h"
 #include "parlix_instance.h"
 #include "temp_dir.h"
 

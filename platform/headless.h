@@ -24,13 +24,10 @@ void SetProgramFolder(const std::string& folder);
 // moving it, so they cannot race the main thread's time.
 void SetClock(DWORD ms);
 DWORD Clock();
-// The wall clock (CurrentUnixTime) follows the virtual clock from a fixed
-// start; this sets it to `seconds` now (and lets it run again after
-// HoldUnixTime). Reset() sets 1 January 2000.
-void SetUnixTime(int64_t seconds);
-// The wall clock stands at `seconds` (until Reset or SetUnixTime), however
-// often the virtual clock is read: what is seeded from the time no longer
-// depends on how many reads an action makes.
+// The wall clock (CurrentUnixTime) follows the virtual clock from 1 January
+// 2000 (Reset). HoldUnixTime stops it at `seconds` until the next Reset,
+// however often the virtual clock is read, so that what is seeded from the
+// time does not depend on how many reads an action makes.
 void HoldUnixTime(int64_t seconds);
 
 // Scripted input, turned into window messages in order as the program pumps

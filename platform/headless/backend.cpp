@@ -324,11 +324,6 @@ void SetClock(DWORD ms) {
 
 DWORD Clock() { return gClock.load(); }
 
-void SetUnixTime(int64_t seconds) {
-    gUnixTimeBase.store(seconds - gClock.load() / 1000);
-    gUnixTimeStill.store(false);
-}
-
 void HoldUnixTime(int64_t seconds) {
     gUnixTimeBase.store(seconds);
     gUnixTimeStill.store(true);

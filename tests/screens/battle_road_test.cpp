@@ -6,6 +6,7 @@
 #include "engine/buttons.h"
 #include "engine/game_modes.h"
 #include "platform/window.h"
+#include "platform/win32.h"
 #include "engine/map_view.h"
 #include "foundation/program.h"
 #include "rules/attack.h"
@@ -306,6 +307,44 @@ TEST_F(BattleRoadTest, FromTheTitleToTheBattleScreen) {
     ASSERT_EQ(gGameMode, GAME_MAIN);
     EXPECT_EQ(gHotSpotList, gMainButtons);
     Snapshot("battle");
+}
+
+// The keys of these screens: Esc dismisses the panels, ends a deployment,
+// leaves the unit information; the arrows scroll the map.
+TEST_F(BattleRoadTest, KeysActOnEveryScreenOfTheRoad) {
+    StartBattle(0);
+    ASSERT_EQ(gGameMode, GAME_DEPLOY_INFO);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(gGameMode, GAME_DEPLOY_UNITS);
+    Key(VK_ESCAPE);  // done: every unit is placed
+    ASSERT_EQ(gGameMode, GAME_TURN_INFO);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(gGameMode, GAME_MAIN);
+
+    const int16_t x = gViewX;
+    Key(VK_RIGHT);
+    EXPECT_GT(gViewX, x) << "the arrows scroll the map";
+
+    // Right click on one of the player's units: its information; Esc goes back.
+    const UnitRecord* unit = nullptr;
+    for (const UnitRecord& u : gUnits[gWhichPlayerAmI]) {
+        if (u.status == UNIT_ON_MAP) {
+            unit = &u;
+            break;
+        }
+    }
+    ASSERT_NE(unit, nullptr);
+    ClickHex(unit->x, unit->y, /*right=*/true);
+    ASSERT_EQ(gGameMode, GAME_UNIT_INFO);
+    Snapshot("unit-info");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(gGameMode, GAME_MAIN);
+
+    // Esc on the battle screen asks for the file options, not built yet: the
+    // battle stays.
+    Key(VK_ESCAPE);
+    EXPECT_EQ(gGameMode, GAME_MAIN);
+    EXPECT_EQ(gHotSpotList, gMainButtons);
 }
 
 class BattleRoadScenarios : public BattleRoadTest, public ::testing::WithParamInterface<int> {};

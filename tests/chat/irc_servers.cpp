@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +78,38 @@ bool WriteInspircdConfig(const std::string& path, int port) {
     return true;
 }
 
+// The child between the test process and its server: it starts the server,
+// reports its pid, and stops it once the test process's end of the life pipe
+// closes (by Stop, or because the test process ended, however it ended), or
+// ends itself when the server does. The server cannot be tied to the test
+// process directly: ngircd drops its root rights, which clears a parent-death
+// signal. Only async-signal-safe calls: the test process has threads.
+[[noreturn]] void Guard(char* const* argv, const char* log, int life, int report) {
+    const pid_t server = fork();
+    if (server == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+        execve(argv[0], argv, environ);
+        _exit(127);
+    }
+    if (server < 0 || write(report, &server, sizeof server) != sizeof server) _exit(1);
+    // Copies of other servers' pipes came along with the fork: only the test
+    // process may hold them open.
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != life) close(fd);
+    }
+    for (;;) {
+        pollfd p{life, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) break;  // closed
+        if (waitpid(server, nullptr, WNOHANG) == server) _exit(1);
+    }
+    kill(server, SIGCONT);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    _exit(0);
+}
+
 }  // namespace
 
 const char* KindName(IrcServer::Kind kind) { return kind == IrcServer::Kind::kNgircd ? "ngircd" : "inspircd"; }
@@ -119,33 +151,44 @@ bool IrcServer::StartOnce(Kind kind, const std::string& folder, int attempt) {
         args = {kInspircd, "--config", config, "--nofork", "--nopid", "--runasroot"};
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
+    int life[2], report[2];
+    if (pipe2(life, O_CLOEXEC) != 0) return false;
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(life[0]);
+        close(life[1]);
+        return false;
+    }
+    const pid_t guardian = fork();
+    if (guardian == 0) Guard(argv.data(), log.c_str(), life[0], report[1]);
+    close(life[0]);
+    close(report[1]);
+    pid_t server = -1;
+    const bool started = guardian > 0 && read(report[0], &server, sizeof server) == sizeof server && server > 0;
+    close(report[0]);
+    if (!started) {
+        close(life[1]);
+        if (guardian > 0) waitpid(guardian, nullptr, 0);
+        return false;
+    }
+    guardian_ = guardian;
+    life_ = life[1];
+    pid_ = server;
 
     const std::string ready = "Now listening on [127.0.0.1]:" + std::to_string(port_);
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return false;  // it could not listen
-        const bool up = kind == Kind::kNgircd ? ReadFile(log).find(ready) != std::string::npos : Accepts(port_);
-        if (up) {
-            pid_ = pid;
-            return true;
+        if (waitpid(guardian_, nullptr, WNOHANG) == guardian_) {  // the server could not listen
+            guardian_ = -1;
+            Stop();
+            return false;
         }
+        if (kind == Kind::kNgircd ? ReadFile(log).find(ready) != std::string::npos : Accepts(port_)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    Stop();
     return false;
 }
 
@@ -159,8 +202,8 @@ void IrcServer::Thaw() {
 
 void IrcServer::Stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGCONT);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    // The guardian sees its pipe close, stops the server and ends.
+    close(life_);
+    if (guardian_ > 0) waitpid(guardian_, nullptr, 0);
+    pid_ = guardian_ = life_ = -1;
 }

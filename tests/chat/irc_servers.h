@@ -1,6 +1,7 @@
 // Real IRC servers from Debian's packages, each started for one test in the
 // foreground on a free loopback port with a configuration written into the
-// test's folder, and stopped when the object goes:
+// test's folder, and stopped when the object goes (or killed with the test
+// process, should that end first):
 //  - ngircd with its stock settings (flood penalties on), only set up for
 //    fast logins (no DNS, ident or PAM);
 //  - inspircd with the configuration its package installs, only moved to
@@ -33,7 +34,9 @@ public:
 private:
     bool StartOnce(Kind kind, const std::string& folder, int attempt);
 
-    pid_t pid_ = -1;
+    pid_t pid_ = -1;       // the server
+    pid_t guardian_ = -1;  // the process that stops it when we cannot
+    int life_ = -1;        // our end of the guardian's pipe
     int port_ = 0;
 };
 

@@ -88,9 +88,6 @@ uint8_t LoadCampaignFile(uint8_t) {
     NotePendingCall(__func__);
     return 1;
 }
-void DrawShapeFitted(SurfaceRect*, ShapeTable*, int32_t, int32_t, int32_t, int32_t, int32_t, DWORD, DDBLTFX*) {
-    NotePendingCall(__func__);
-}
 uint8_t OpenEncyclopedia(EquipRecord*) {
     LeaveUnbuiltScreen(__func__);
     return 1;

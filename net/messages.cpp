@@ -133,6 +133,8 @@ void SendGameMessage(uint32_t to, int16_t type, int16_t size, const void* payloa
     }
     const int32_t counter = gMessageCounter;
     if (type != MSG_RECEIPT && type != MSG_INC_COUNTER) ++gMessageCounter;
+    // Without a session nothing goes out and nothing is waited for.
+    if (gDirectPlay == nullptr) return;
     SetWaitCursor();
 
     uint8_t buffer[kMessageBufferSize] = {};
@@ -350,6 +352,13 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
         gScreenDirty = 1;
         return;
     }
+    if (header.type == MSG_RESEND) {
+        // A resent copy carries the payload of whatever it copies; it is never
+        // played, and its counter must not hide the message sent after it.
+        DebugLog(kLogNotes, "passed over a resent copy from %u: never played\n", from);
+        gScreenDirty = 1;
+        return;
+    }
     const MessageSender sender{slot, slot >= 0 && gMultiPlayerTable[slot].host != 0};
     const char* reason = CheckGameMessage(header.type, header.size, payload, sender);
     if (reason == nullptr && slot >= 0 && header.sender != slot) reason = "the header names another sender";
@@ -357,7 +366,7 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
         DebugLog(kLogErrors, "refused %s from %u: %s\n", GameMessageName(header.type), from, reason);
         return;
     }
-    if (header.type == MSG_RESEND || header.type == MSG_INC_COUNTER) {
+    if (header.type == MSG_INC_COUNTER) {
         // Nothing to play, and a counter that must not hide the message it stands beside.
         gScreenDirty = 1;
         return;

@@ -142,12 +142,16 @@ protected:
         gVersionText = nullptr;
         gAppGuid = nullptr;
     }
+
+    AllowLogErrors noCursor_{"Illegal index into GetShape"};
+    // What the peer sends is refused; how much of it is counted below.
+    AllowLogErrors refusals_{"refused Replay", "disagrees with the"};
 };
 
-int CountLines(const std::string& text) {
+int CountLines(const std::string& text, int32_t channel = 0) {
     int n = 0;
     for (const LoggedLine& line : LoggedLines()) {
-        if (line.channel == 0 && line.text.find(text) != std::string::npos) ++n;
+        if (line.channel == channel && line.text.find(text) != std::string::npos) ++n;
     }
     return n;
 }
@@ -226,6 +230,8 @@ TEST_F(HostilePeerTest, EveryMessageTypeMalformedOrForgedIsRefusedAndChangesNoth
     while (gChatIx == chatsBefore && std::chrono::steady_clock::now() < deadline) ReceiveMessagesAndWait();
     ASSERT_NE(gChatIx, chatsBefore) << "the marker arrived";
 
+    expected[MSG_RESEND] = 0;  // a resent copy is passed over unplayed, whatever it carries
+    EXPECT_GE(CountLines("passed over a resent copy", 2), 2);
     for (int t = 0; t < kGameMessageTypes; ++t) {
         const std::string refused = std::string("refused ") + GameMessageName(t) + " from";
         EXPECT_GE(CountLines(refused), expected[t]) << GameMessageName(t);

@@ -118,6 +118,10 @@ private:
 };
 
 class HostilePeerTest : public ::testing::Test {
+    // A peer's quit takes the program to the title, which this fixture shows
+    // without the interface pictures.
+    const AllowLogErrors noArt_{"Illegal index into GetShape"};
+
 protected:
     void SetUp() override {
         setenv("VELMAR_SESSION_PORT", std::to_string(20000 + (getpid() % 4000) * 8).c_str(), 1);

@@ -2,6 +2,8 @@
 
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
+#include "foundation/debug.h"
+#include "foundation/refusal.h"
 #include "foundation/draw_targets.h"
 #include "foundation/program.h"
 #include "foundation/settings.h"
@@ -69,16 +71,25 @@ void SettleMovePoints(UnitRecord* unit, int32_t left) {
 }
 
 // What a peer may hand in as an undo record must fit the tables it indexes.
-bool UndoFits(const UndoRecord& undo) {
-    if (!IsGridHex(undo.x, undo.y) || undo.equipIx >= kMaxEquipment) return false;
-    if (undo.objectRot < 0 || undo.objectRot > 7) return false;
-    if (!undo.hexClaimed) return true;
-    if (!IsGridHex(undo.hexCol, undo.hexRow)) return false;
+Refusal CheckUndo(const UndoRecord& undo) {
+    if (!IsGridHex(undo.x, undo.y)) return Refusal::Because("the hex %d,%d is off the grid", undo.x, undo.y);
+    if (undo.equipIx >= kMaxEquipment) return Refusal::Because("it names equipment %u", undo.equipIx);
+    if (undo.objectRot < 0 || undo.objectRot > 7) return Refusal::Because("it faces %d", undo.objectRot);
+    if (!undo.hexClaimed) return {};
+    if (!IsGridHex(undo.hexCol, undo.hexRow)) {
+        return Refusal::Because("the claimed hex %d,%d is off the grid", undo.hexCol, undo.hexRow);
+    }
     // The cell goes back into the scenario grid, where its indexes are used.
     ScenarioCell cell;
     std::memcpy(&cell, undo.hexCell, sizeof cell);
-    if (cell.hasEvent() && cell.eventIx() >= kMaxHexEvents) return false;
-    return cell.labelIx < kScenarioTextSlots && cell.owner() <= kMaxPlayers && cell.deployZone() <= kMaxPlayers;
+    if (cell.hasEvent() && cell.eventIx() >= kMaxHexEvents) {
+        return Refusal::Because("the claimed hex names event %u", cell.eventIx());
+    }
+    if (cell.labelIx >= kScenarioTextSlots || cell.owner() > kMaxPlayers || cell.deployZone() > kMaxPlayers) {
+        return Refusal::Because("the claimed hex names label %u, holder %u and deployment zone %u", cell.labelIx,
+                                cell.owner(), cell.deployZone());
+    }
+    return {};
 }
 
 }  // namespace
@@ -233,7 +244,11 @@ void SaveUnitForUndo(UnitRecord* unit) {
 }
 
 bool RestoreUnitFromUndo(UnitRecord* unit) {
-    if (unit == nullptr || !UndoFits(gUndo)) return false;
+    if (unit == nullptr) return false;
+    if (const Refusal why = CheckUndo(gUndo); why.Refused()) {
+        DebugLog(kLogErrors, "undo of unit %d of player %u refused: %s\n", unit->unitIx, unit->player, why.Reason());
+        return false;
+    }
     EraseAllObjects();
     ObjectRecord* object = UnitObject(unit);
     if (object != nullptr) {

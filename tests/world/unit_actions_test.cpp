@@ -1,6 +1,7 @@
 // The end of a unit's action (sight along the path, the undo permission, scout
 // experience, the move points left), resting, and the undo of a move.
 #include "foundation/settings.h"
+#include "tests/support/log_check.h"
 #include "tests/world/grid_fixture.h"
 #include "world/hex.h"
 #include "world/move_grid.h"
@@ -353,21 +354,25 @@ TEST_F(UndoTest, BadRecordFromAPeerIsRefused) {
     struct Case {
         const char* name;
         void (*spoil)(UndoRecord&);
+        const char* reason;
     };
     const Case cases[] = {
-        {"hex off the grid", [](UndoRecord& u) { u.x = 45; }},
-        {"negative hex", [](UndoRecord& u) { u.y = -1; }},
-        {"equipment beyond the table", [](UndoRecord& u) { u.equipIx = 100; }},
-        {"facing beyond 7", [](UndoRecord& u) { u.objectRot = 8; }},
-        {"claimed hex off the grid", [](UndoRecord& u) { u.hexCol = 45; }},
-        {"claimed hex row off the grid", [](UndoRecord& u) { u.hexRow = -7; }},
+        {"hex off the grid", [](UndoRecord& u) { u.x = 45; }, "the hex 45,4 is off the grid"},
+        {"negative hex", [](UndoRecord& u) { u.y = -1; }, "the hex 4,-1 is off the grid"},
+        {"equipment beyond the table", [](UndoRecord& u) { u.equipIx = 100; }, "it names equipment 100"},
+        {"facing beyond 7", [](UndoRecord& u) { u.objectRot = 8; }, "it faces 8"},
+        {"claimed hex off the grid", [](UndoRecord& u) { u.hexCol = 45; }, "the claimed hex 45,4 is off the grid"},
+        {"claimed hex row off the grid", [](UndoRecord& u) { u.hexRow = -7; }, "the claimed hex 6,-7 is off the grid"},
         {"event index beyond the table",
          [](UndoRecord& u) {
              uint32_t flags = HEX_HAS_EVENT | (55u << HEX_EVENT_SHIFT);
              std::memcpy(u.hexCell, &flags, sizeof flags);
-         }},
+         },
+         "the claimed hex names event 55"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExpectLogErrors expected{std::string("undo of unit 2 of player 0 refused: ") + c.reason};
         MoveAndClaim();
         c.spoil(gUndo);
         const ScenarioHeader scenario = gScenario;

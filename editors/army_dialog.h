@@ -1,9 +1,7 @@
-// The army dialog and unit creation.
+// The editors' "Create Army" dialog, in which the author of a new scenario
+// builds the armies of up to four players.
 #pragma once
 
-#include <cstdint>
+#include "editors/unit_creation.h"
 
-// Creates a unit of the equipment in a free slot of `player`, with its map
-// object; `flag` sets its auxiliary flag. The unit index, or -1 when the
-// player has no free slot or no object is free.
-int16_t CreateUnit(int32_t player, uint16_t equipIx, int16_t listPos, uint8_t flag);
+#include <cstdint>

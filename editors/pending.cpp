@@ -2,7 +2,6 @@
 // its real definition replaces it here.
 #include "editors/map_editor.h"
 #include "engine/buttons.h"
-#include "editors/army_dialog.h"
 #include "editors/scenario_editor.h"
 #include "platform/window.h"
 #include "editors/scenario_settings.h"
@@ -10,7 +9,6 @@
 #include "foundation/pending_calls.h"
 
 LRESULT EditMapWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return plat::DefWindowProc(w, m, wp, lp); }
-int16_t CreateUnit(int32_t, uint16_t, int16_t, uint8_t) { return -1; }
 uint8_t gScenarioEditing = 0;
 ButtonRecord gMapEditButtons[1] = {};
 void InitScenSettingsScreen() { NotePendingCall(__func__); }

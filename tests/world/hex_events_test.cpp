@@ -118,6 +118,9 @@ TEST_F(HexEvents, UnitThatCannotBeMadeKeepsTheEventForTheNextVisit) {
     }
     event_->equipIx = 1;
     event_->objectiveMask = 1;
+    // No display here: the unit gets no map object and is not made.
+    const AllowLogErrors noPictures{"Unable to find shape name"};
+    const ExpectLogErrors noObject{"too many objects on map"};
     EXPECT_FALSE(TriggerHexEvent(unit_, 4));
     EXPECT_EQ(+event_->equipIx, 1);
     EXPECT_EQ(+event_->reached[0], 0);

@@ -22,6 +22,14 @@ void CloseSaveLoadScreen() { NotePendingCall(__func__); }
 void ScrollSaveListUp() { NotePendingCall(__func__); }
 void ScrollSaveListDown() { NotePendingCall(__func__); }
 void EnterLoadGameScreen() { NotePendingCall(__func__); }
+int32_t AskOpenTextFile2() {
+    NotePendingCall(__func__);
+    return 0;
+}
+int32_t AskSaveCampaignFile() {
+    NotePendingCall(__func__);
+    return 0;
+}
 uint8_t gSaveEmail = 0;
 void EnterMultiplayerScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawMultiplayerScreen() { NotePendingCall(__func__); }

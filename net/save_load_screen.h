@@ -1,6 +1,8 @@
 // The save and load screens (modes 5, 6 and 7).
 #pragma once
 
+#include <cstdint>
+
 // Per slot, the player has saved the network game being saved (or needs not).
 extern uint8_t gPlayerSaved[4];
 // Loads the saved game of that name from the save folder and enters the battle.
@@ -15,3 +17,7 @@ void ScrollSaveListUp();
 void ScrollSaveListDown();
 // Opens the load screen on the saved games of the current kind.
 void EnterLoadGameScreen();
+// The editors' file dialogs used by the campaign compiler: the chosen path is
+// left in gScratchText; 0 when the player cancelled.
+int32_t AskOpenTextFile2();
+int32_t AskSaveCampaignFile();

@@ -42,9 +42,6 @@ void LeaveUnbuiltScreen(const char* routine) {
 }
 void DrawFileOptScreen() { NotePendingCall(__func__); }
 int16_t GetUnitCostValue(const UnitRecord*) { return 0; }
-int16_t gCampaignIx = 0;
-uint8_t gCampaignGame = 0;
-CampaignBlock* gCampaignBlock = nullptr;
 void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
 void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
@@ -77,17 +74,6 @@ uint8_t OpenPathScreen() {
 }
 ButtonRecord gCampaignButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-int16_t CampaignUnitGained(int16_t, int32_t) { return 0; }
-uint8_t CampaignUnitHistory(int16_t, int32_t) { return 0; }
-const char* CampaignBlockDescription(int16_t) { return nullptr; }
-uint8_t CampaignBranch(int16_t, int8_t) {
-    NotePendingCall(__func__);
-    return 0;
-}
-uint8_t LoadCampaignFile(uint8_t) {
-    NotePendingCall(__func__);
-    return 1;
-}
 uint8_t OpenEncyclopedia(EquipRecord*) {
     LeaveUnbuiltScreen(__func__);
     return 1;

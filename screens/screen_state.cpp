@@ -2,6 +2,7 @@
 
 #include "engine/buttons.h"
 #include "screens/battle_panel.h"
+#include "screens/campaign.h"
 #include "screens/battle_screen.h"
 #include "screens/info_panel.h"
 #include "screens/inspect_screen.h"
@@ -78,4 +79,5 @@ void ResetScreenGlobals() {
     gPowerPage = 0;
     gWargearPage = 0;
     gInfoTextLine = 0;
+    ResetCampaignGlobals();
 }

@@ -402,8 +402,9 @@ void SetStartingPrestige(uint8_t core) {
         if (!gPlayers[p].active) continue;
         PlayerStatsRecord& record = gPlayerRecords[p];
         if (core && !gPlayers[p].computer) {
-            const int16_t modifier = gCampaignBlock ? gCampaignBlock->prestigeMod : 0;
-            const int32_t cap = gCampaignBlock ? gCampaignBlock->prestigeCap : 0;
+            const CampaignBlock* block = CurrentCampaignBlock();
+            const int16_t modifier = block ? static_cast<int16_t>(block->prestigeMod) : 0;
+            const int32_t cap = block ? block->prestigeCap : 0;
             record.glory = AddGlory(record.glory, modifier);
             AddPrestige(p, modifier);
             const int16_t maneuver = record.selectedManeuver;

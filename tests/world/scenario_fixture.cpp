@@ -17,7 +17,7 @@ void ClearLoaderInputs() {
     gNetworkGame = 0;
     gCampaignGame = 0;
     gCampaignIx = 0;
-    gCampaignBlock = nullptr;
+    ResetCampaignGlobals();
     gScenarioEditing = 0;
     std::memset(gMultiPlayerTable, 0, sizeof gMultiPlayerTable);
     std::memset(gPrestigeMod, 0, sizeof gPrestigeMod);

@@ -460,8 +460,9 @@ TEST(ScenarioLoadRoutines, StartingPrestige) {
     SetStartingPrestige(0);
     EXPECT_EQ(gPlayerPrestige[0], kPrestigeCeiling) << "scaled up, the pool stops at its ceiling";
 
-    CampaignBlock block{400, 100};
-    gCampaignBlock = &block;
+    gCampaignIx = 0;
+    gCampaignImage.blocks[0].prestigeCap = 400;
+    gCampaignImage.blocks[0].prestigeMod = 100;
     gPrestigeMod[0] = 0;
     gPlayerPrestige[0] = 100;
     gPlayerRecords[0].glory = 1000;

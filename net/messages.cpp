@@ -332,6 +332,12 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
 
     const int32_t slot = SlotOfPlayerId(from);
     if (header.type == MSG_RECEIPT) {
+        // A player joining, or one just gone, acknowledges messages of a slot
+        // it does not hold: nobody waits for those receipts.
+        if (slot < 0) {
+            DebugLog(kLogNotes, "passed over a receipt from %u, which holds no slot\n", from);
+            return;
+        }
         // Whose receipt it is: the sender's slot.
         const MessageSender sender{slot, slot >= 0 && gMultiPlayerTable[slot].host != 0};
         if (const char* reason = CheckGameMessage(header.type, header.size, payload, sender)) {

@@ -1,7 +1,6 @@
 // Operations of the network layer that later work builds; each does nothing
 // until its real definition replaces it here.
 #include "foundation/pending_calls.h"
-#include "net/multiplayer_setup.h"
 #include "net/replay.h"
 #include "net/save_load_screen.h"
 #include "net/saved_game.h"
@@ -31,12 +30,3 @@ int32_t AskSaveCampaignFile() {
     return 0;
 }
 uint8_t gSaveEmail = 0;
-void EnterMultiplayerScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawMultiplayerScreen() { NotePendingCall(__func__); }
-void PollSessionList() {}
-void ShowMultiplayerTable(MultiplayerTable) {}
-void SetStartButtonEnabled(bool) {}
-bool IsStagingStartEnabled() { return false; }
-void DrawChatLines(int32_t) {}
-void UpdateStagingButtons() {}
-void ResetGameOptions() {}

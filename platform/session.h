@@ -171,7 +171,8 @@ public:
     virtual HRESULT GetSessionDesc(void* buffer, DWORD* size) = 0;
     // Guaranteed, ordered: to one player, or to every other (DPID_ALLPLAYERS).
     virtual HRESULT Send(DPID from, DPID to, DWORD flags, const void* data, DWORD size) = 0;
-    // Non-blocking: the next message, DPERR_NOMESSAGES when none is waiting,
+    // Non-blocking: the next message, DPERR_NOMESSAGES when none is waiting (also
+    // without a session),
     // DPERR_BUFFERTOOSMALL with *size set to the size needed (the message
     // stays first). System messages come from DPID_SYSMSG.
     virtual HRESULT Receive(DPID* from, DPID* to, DWORD flags, void* buffer, DWORD* size) = 0;

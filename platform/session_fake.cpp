@@ -225,7 +225,6 @@ public:
     HRESULT Receive(DPID* from, DPID* to, DWORD, void* buffer, DWORD* size) override {
         if (from == nullptr || to == nullptr || size == nullptr) return DPERR_INVALIDPARAMS;
         net_->Idle();
-        if (session_ == nullptr && queue_.empty()) return DPERR_INVALIDOBJECT;
         if (queue_.empty() || static_cast<int32_t>(timeGetTime() - queue_.front().due) < 0) return DPERR_NOMESSAGES;
         const Queued& q = queue_.front();
         if (buffer == nullptr || *size < q.bytes.size()) {

@@ -233,7 +233,7 @@ public:
     HRESULT Receive(DPID* from, DPID* to, DWORD, void* buffer, DWORD* size) override {
         if (from == nullptr || to == nullptr || size == nullptr) return DPERR_INVALIDPARAMS;
         std::lock_guard lock(mu_);
-        if (!mirror_.open && queue_.empty()) return DPERR_INVALIDOBJECT;
+        // Without a session there is simply nothing to receive.
         if (queue_.empty()) return DPERR_NOMESSAGES;
         const Queued& q = queue_.front();
         if (buffer == nullptr || *size < q.bytes.size()) {

@@ -97,7 +97,7 @@ TEST(NetworkSession, CallsThatNeedASessionFailWithoutOne) {
     DPID from = 0, to = 0;
     uint8_t buffer[8];
     DWORD size = sizeof buffer;
-    EXPECT_EQ(s->Receive(&from, &to, DPRECEIVE_ALL, buffer, &size), DPERR_INVALIDOBJECT);
+    EXPECT_EQ(s->Receive(&from, &to, DPRECEIVE_ALL, buffer, &size), DPERR_NOMESSAGES);
     EXPECT_EQ(s->GetSessionDesc(nullptr, &size), DPERR_NOSESSIONS);
     EXPECT_EQ(s->Close(), DP_OK);
     s->Release();

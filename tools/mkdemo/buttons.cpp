@@ -84,6 +84,43 @@ ButtonSpec Spec(int shape) {
         case 184:
             set(64, 50, "Quit");
             break;
+        // The network set-up.
+        case 185:
+            set(72, 43, "Next");
+            break;
+        case 186:
+            set(72, 43, "Join");
+            break;
+        case 187:
+            set(72, 43, "Start");
+            break;
+        case 188:
+            set(72, 43, "OK");
+            break;
+        case 190:
+            set(180, 28, "IPX");
+            break;
+        case 191:
+            set(180, 28, "TCP/IP");
+            break;
+        case 192:
+            set(180, 28, "Join a game");
+            break;
+        case 193:
+            set(180, 28, "Host a game");
+            break;
+        case 197:
+            set(72, 43, "Done");
+            break;
+        case 198:
+            set(33, 25, "Boot");
+            break;
+        case 199:
+            set(180, 28, "Own races");
+            break;
+        case 200:
+            set(180, 28, "Any race");
+            break;
         // The briefing.
         case 201:
             set(57, 37, "Bulletin");

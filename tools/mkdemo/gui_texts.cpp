@@ -273,7 +273,7 @@ std::vector<std::string> GuiTexts() {
         {258, "Army of %s"},           // player name
         {259, "Glory spent: %d"},      // glory
         {260, "Cost: %d"},             // glory cost
-        {261, "Some records of the file could not be used and were dropped."},
+        {261, "Your army costs more glory than you were granted: its first units stay behind."},
         {262, "Campaign"},
         {263, "Create a new scenario"},
         {264, "Player"},
@@ -343,9 +343,9 @@ std::vector<std::string> GuiTexts() {
         {328, "Player 4 receives it"},
         {329, "Level and experience"},
         {330, "Load"},
-        {331, "Save"},
+        {331, "Time limit"},
         {332, "Delete"},
-        {333, "Description"},
+        {333, "Game turns"},
         {334, "Play"},
         {335, "Down"},
         {336, "Less"},
@@ -371,7 +371,7 @@ std::vector<std::string> GuiTexts() {
         {356, "Player %d disagrees about the armies: sending them again."},
         {357, "Player %d is sending its armies again. Please wait."},
         {358, "No time limit"},
-        {359, "Time limit"},
+        {359, "No turn limit"},
         {360, "%d units were found, but the army holds only %d. The rest went to the reserve."},
         {361, "You do not have enough glory for that unit."},
         {362, "Your army is full."},

@@ -524,10 +524,11 @@ void PaintBadges(ShapeSet& set) {
         if (k < 6) {
             RaceEmblem(cv, 0, 0, size, k % 3 + 1, grey);
         } else {
-            uint16_t c = grey ? Rgb(150, 150, 150) : PlayerColour(k - 6);
+            // Nine shields: three colours, each with a star of 4, 5 or 6 points.
+            uint16_t c = grey ? Rgb(150, 150, 150) : PlayerColour((k - 6) / 3 + (k >= 12 ? 1 : 0));
             FillPolygon(cv, {{2, 2}, {30, 2}, {30, 20}, {16, 30}, {2, 20}}, Shade(c, -60));
             FillPolygon(cv, {{4, 4}, {28, 4}, {28, 19}, {16, 27}, {4, 19}}, c);
-            Burst(cv, 16, 14, 7, 5 + (k % 3), 0, grey ? Rgb(200, 200, 200) : kGold, Rgb(255, 250, 220));
+            Burst(cv, 16, 14, 7, 4 + (k % 3), 0, grey ? Rgb(200, 200, 200) : kGold, Rgb(255, 250, 220));
         }
         if (pressed)
             for (int y = 0; y < size; ++y)
@@ -535,9 +536,12 @@ void PaintBadges(ShapeSet& set) {
                     if (cv.Get(x, y) != kKey) cv.Put(x, y, Shade(cv.Get(x, y), -50));
         set.AddWhole(cv);
     };
-    for (int k = 0; k < 12; ++k) emblem(k, false, false);
-    for (int k = 0; k < 12; ++k) emblem(k, true, false);
-    for (int k = 0; k < 15; ++k) emblem(k % 12, false, true);
+    // 0-2 and 3-5 the races small and large, 6-14 shields: frames 3-14 are
+    // the twelve banners a player chooses from, each also pressed (+12) and
+    // greyed (+24).
+    for (int k = 0; k < 15; ++k) emblem(k, false, false);
+    for (int k = 3; k < 15; ++k) emblem(k, true, false);
+    for (int k = 3; k < 15; ++k) emblem(k, false, true);
 }
 
 void PaintHilite(ShapeSet& set) {

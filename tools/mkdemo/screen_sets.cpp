@@ -1,7 +1,9 @@
 // The pictures of the front-end screens that the screens open themselves:
-// "scrnart.s16" holds the war room (frame 0), the scenario selection (1) and
-// the scenario list of the editors (11) with their highlights; the frames no
-// screen draws are small plates, so that every later frame keeps its number.
+// "scrnart.s16" holds the war room (frame 0), the scenario selection (1), the
+// network set-up's connection (4), marker (6), new game (7), staging room (8)
+// and banner panel (10), the scenario list of the editors and the network
+// game list (11) with their highlights; the frames no screen draws are small
+// plates, so that every later frame keeps its number.
 #include "tools/mkdemo/interface_art.h"
 #include "tools/mkdemo/modules.h"
 #include "tools/mkdemo/shape_set.h"
@@ -102,6 +104,61 @@ void PaintScenarioList(ShapeSet& set) {
     set.AddWhole(cv);
 }
 
+// The network set-up: the connection, with the choices on the left and the
+// name and host address fields on the right.
+void PaintConnection(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, kStone, 61);
+    TitlePlate(cv, 210, 18, 380, 24);
+    Panel(cv, 90, 96, 220, 240, Rgb(84, 74, 60), 3, 62);
+    Panel(cv, 380, 96, 310, 280, Rgb(84, 74, 60), 3, 63);
+    Well(cv, 400, 150, 270, 28, kDark);
+    Well(cv, 400, 280, 270, 28, kDark);
+    BottomBar(cv);
+    set.AddWhole(cv);
+}
+
+// The host's new game: scenarios, description, the game's name and numbers,
+// then the army rules and the alliances of the four players.
+void PaintNewGame(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, kStone, 71);
+    TitlePlate(cv, 210, 18, 380, 24);
+    Panel(cv, 30, 70, 250, 220, Rgb(84, 74, 60), 3, 72);
+    for (int row = 0; row < 5; ++row) Well(cv, 40, 104 + 30 * row, 230, 24, Rgb(46, 42, 36));
+    Panel(cv, 300, 70, 260, 230, Rgb(84, 74, 60), 3, 73);
+    Well(cv, 310, 100, 240, 160, kPaper);
+    Panel(cv, 575, 70, 200, 230, Rgb(84, 74, 60), 3, 74);
+    Well(cv, 585, 100, 180, 25, kDark);
+    Panel(cv, 20, 310, 760, 170, Rgb(78, 70, 58), 3, 75);
+    for (int p = 0; p < 4; ++p) Well(cv, 135 + 150 * p, 318, 124, 150, Rgb(62, 56, 48));
+    BottomBar(cv);
+    set.AddWhole(cv);
+}
+
+// The staging room: the scenario and its description, the chat, the race
+// rule and the four player columns (banner, name, glory, ping, army).
+void PaintStaging(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, kStone, 81);
+    TitlePlate(cv, 210, 18, 380, 24);
+    Panel(cv, 30, 54, 270, 280, Rgb(84, 74, 60), 3, 82);
+    for (int row = 0; row < 4; ++row) Well(cv, 40, 80 + 26 * row, 250, 23, Rgb(46, 42, 36));
+    Well(cv, 40, 214, 250, 87, kPaper);
+    Panel(cv, 310, 80, 455, 215, Rgb(84, 74, 60), 3, 83);
+    Well(cv, 320, 109, 424, 105, kDark);
+    Well(cv, 320, 222, 424, 23, Rgb(46, 42, 36));
+    for (int c = 0; c < 4; ++c) {
+        const int x = 40 + 185 * c;
+        Panel(cv, x, 335, 170, 195, Rgb(90, 80, 66), 3, 84 + static_cast<uint32_t>(c));
+        Well(cv, x + 5, 340, 44, 44, kDark);
+        Well(cv, x + 55, 348, 111, 23, kDark);
+        Well(cv, x + 35, 412, 91, 21, kDark);
+    }
+    BottomBar(cv);
+    set.AddWhole(cv);
+}
+
 void PaintScreenArt(ShapeSet& set) {
     PaintWarRoom(set);         // 0
     PaintScenarioSelect(set);  // 1
@@ -112,14 +169,29 @@ void PaintScreenArt(ShapeSet& set) {
         FrameRect(cv, 4, 4, 97, 172, Shade(kGold, -60), 1);
         set.AddWhole(cv);
     }
-    for (int k = 4; k <= 8; ++k) AddPlate(set, 40, 40);  // 4-8
-    {                                                    // 9: the marked order of the war room
+    PaintConnection(set);   // 4
+    AddPlate(set, 40, 40);  // 5
+    {                       // 6: the marker under the local player's column
+        Canvas cv(50, 22);
+        FillPolygon(cv, {{25, 2}, {47, 20}, {3, 20}}, kGold);
+        FillPolygon(cv, {{25, 7}, {40, 18}, {10, 18}}, Shade(kGold, 60));
+        set.AddWhole(cv);
+    }
+    PaintNewGame(set);  // 7
+    PaintStaging(set);  // 8
+    {                   // 9: the marked order of the war room
         Canvas cv(255, 26);
         Gradient(cv, 0, 0, 255, 26, Rgb(170, 130, 50), Rgb(110, 80, 30));
         FrameRect(cv, 0, 0, 255, 26, kGold, 2);
         set.AddWhole(cv);
     }
-    AddPlate(set, 40, 40);   // 10
+    {  // 10: the banner panel over the staging room
+        Canvas cv(340, 230);
+        Panel(cv, 0, 0, 340, 230, Rgb(96, 84, 66), 4, 91);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) Well(cv, 16 + 78 * c, 12 + 60 * r, 52, 52, kDark);
+        set.AddWhole(cv);
+    }
     PaintScenarioList(set);  // 11
     AddPlate(set, 40, 40);   // 12
     AddPlate(set, 40, 40);   // 13

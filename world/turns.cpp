@@ -80,6 +80,15 @@ constexpr int16_t kResyncNoticeText = 356;
 bool IsPlayerIndex(int32_t player) { return player >= 0 && player < kMaxPlayers; }
 bool InGame(int32_t player) { return IsPlayerIndex(player) && gPlayers[player].active; }
 
+// A human player at this machine who has not yet had this game turn (in
+// deployment: who has still to deploy).
+bool HumanStillToPlay() {
+    for (const PlayerSlot& slot : gPlayers) {
+        if (slot.active && !slot.hadTurn && !slot.computer) return true;
+    }
+    return false;
+}
+
 // The selection functions' test: a unit of the active player on the map,
 // not the active unit, not skipped, that may still move (or attack).
 bool CanAct(int32_t unitIx, bool moveOnly) {
@@ -280,7 +289,9 @@ int16_t EndPlayerTurn(uint8_t fromMessage) {
     }
     const int32_t ending = gActivePlayer;
     gPlayers[ending].hadTurn = 1;
-    if (gGameMode == GAME_DEPLOY_UNITS && !gNetworkGame) {
+    // Outside network games the deployment ends for all once no human at this
+    // machine has still to deploy: players sharing the machine deploy in turn.
+    if (gGameMode == GAME_DEPLOY_UNITS && !gNetworkGame && !HumanStillToPlay()) {
         gFirstTurn = 1;
         gRoundOver = 1;
         return -1;

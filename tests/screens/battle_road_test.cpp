@@ -390,11 +390,22 @@ INSTANTIATE_TEST_SUITE_P(EveryTwoSidedDemoScenario, BattleRoadScenarios, ::testi
 TEST_F(BattleRoadTest, TwoHumanSlotsTakeTheirTurnsAtOneScreen) {
     StartBattleWith(0, [] { gSlotComputer[1] = 0; });
     ASSERT_EQ(gWhichPlayerAmI, -1);
+    bool deployed[2] = {false, false};
     bool played[2] = {false, false};
     for (int step = 0; step < 200 && gGameMode != GAME_WINNER; ++step) {
         if (gGameMode == GAME_DEPLOY_INFO) {
+            ASSERT_FALSE(deployed[gActivePlayer]) << "each deploys once";
+            deployed[gActivePlayer] = true;
             Deploy();
             continue;
+        }
+        if (gGameMode == GAME_TURN_INFO && !played[0] && !played[1]) {
+            // The battle begins once both have put their armies on the map.
+            EXPECT_TRUE(deployed[0] && deployed[1]);
+            EXPECT_EQ(Count(0, UNIT_ARMY), 0);
+            EXPECT_EQ(Count(1, UNIT_ARMY), 0);
+            EXPECT_EQ(gActivePlayer, 0);
+            EXPECT_EQ(gGameTurn, 1);
         }
         if (gGameMode == GAME_TURN_INFO) Click(400, 300);
         if (gGameMode == GAME_MAIN) {

@@ -53,7 +53,8 @@ TEST_F(TurnsTest, PlayerZeroEndingDoesNotWrap) {
 }
 
 TEST_F(TurnsTest, DeploymentEndsAtOnceOutsideNetworkGames) {
-    Players({0, 1});
+    Players({0});
+    SetPlayer(1, 1, /*computer=*/true);
     gGameMode = GAME_DEPLOY_UNITS;
     gActivePlayer = 0;
     gGameTurn = 1;
@@ -63,6 +64,24 @@ TEST_F(TurnsTest, DeploymentEndsAtOnceOutsideNetworkGames) {
     StartGameTurn(0, 0);
     EXPECT_EQ(gGameTurn, 1) << "the battle's first turn keeps number 1";
     EXPECT_EQ(gFirstTurn, 0);
+}
+
+// Two humans at one machine with a computer between them: the second human
+// deploys after the first; the phase ends when he is done.
+TEST_F(TurnsTest, EveryHumanAtTheMachineDeploysInTurn) {
+    Players({0, 2});
+    SetPlayer(1, 1, /*computer=*/true);
+    gWhichPlayerAmI = -1;
+    gGameMode = GAME_DEPLOY_UNITS;
+    gActivePlayer = 0;
+    EXPECT_NE(EndPlayerTurn(0), -1);
+    EXPECT_EQ(gActivePlayer, 2) << "the computer's deployment is passed over";
+    EXPECT_EQ(gRoundOver, 0);
+    EXPECT_EQ(gGameMode, GAME_DEPLOY_INFO) << "his deploy-info panel";
+    gGameMode = GAME_DEPLOY_UNITS;
+    EXPECT_EQ(EndPlayerTurn(0), -1);
+    EXPECT_EQ(gRoundOver, 1);
+    EXPECT_EQ(gFirstTurn, 1);
 }
 
 TEST_F(TurnsTest, OwnTurnResetsTheUnits) {

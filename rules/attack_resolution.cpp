@@ -54,6 +54,20 @@ private:
     uint32_t state_;
 };
 
+// Puts a unit's record back when a prediction ends: the specials of the
+// initiative step write their scratch value into the units themselves.
+class UnitKeeper {
+public:
+    explicit UnitKeeper(UnitRecord* unit) : unit_(unit), saved_(*unit) {}
+    ~UnitKeeper() { *unit_ = saved_; }
+    UnitKeeper(const UnitKeeper&) = delete;
+    UnitKeeper& operator=(const UnitKeeper&) = delete;
+
+private:
+    UnitRecord* unit_;
+    UnitRecord saved_;
+};
+
 // One supporting unit qualifies to fire at the attacker.
 bool MaySupport(const UnitRecord& unit, const UnitRecord& defender, const UnitRecord& attacker, uint8_t predictOnly) {
     if (unit.status <= UNIT_ARMY) return false;
@@ -213,5 +227,7 @@ bool PredictAttack(UnitRecord* attacker, UnitRecord* defender, uint16_t range, u
     if (attacker == nullptr || defender == nullptr) return false;
     if (range > GetUnitRange(attacker->Equipment())) return false;
     const DiceStateKeeper diceKeeper;
+    const UnitKeeper attackerKeeper(attacker);
+    const UnitKeeper defenderKeeper(defender);
     return ResolveAttackVolleys(attacker, defender, range, &ambush, 1, nullptr);
 }

@@ -58,7 +58,7 @@ bool ResolveDefensiveFire(uint8_t targetIx, uint8_t supportedIx, uint8_t predict
 
 // The expected outcome of an attack at that range into slots 1 and 2, as
 // the battle screen's hover and the computer player's scoring ask for it
-// (ambush 0): no unit record changes (but the scratch specialValue), the dice
-// are left as they were, nothing is shown or sent. False when the range
+// (ambush 0): no unit record changes, the dice are left as they were,
+// nothing is shown or sent. False when the range
 // exceeds the attacker's, or a unit is not on the map or has no map object.
 bool PredictAttack(UnitRecord* attacker, UnitRecord* defender, uint16_t range, uint8_t ambush = 0);

@@ -171,6 +171,9 @@ TEST_F(AttackTest, PredictedVolleys) {
         gEquipment[c.defenderEquip].initiative = c.defenderInitiative;
         SetUpPair(c.attackerEquip, c.defenderEquip, c.range);
         Seed(1001);
+        // Values the initiative step would overwrite.
+        attacker_->specialValue = 77;
+        defender_->specialValue = 55;
         const std::vector<uint8_t> before = UnitBytes();
         ASSERT_TRUE(performAttack(attacker_, defender_, static_cast<uint16_t>(c.range), c.ambush, 1, 1, 0)) << c.name;
         EXPECT_EQ(A().unit.curStrength, c.attackerLeft) << c.name;
@@ -178,10 +181,7 @@ TEST_F(AttackTest, PredictedVolleys) {
         EXPECT_EQ(A().strength, c.attackerLeft) << c.name;
         EXPECT_EQ(D().strength, c.defenderLeft) << c.name;
         EXPECT_EQ(NextDie(4), 4) << c.name << ": no die was drawn";
-        // Nothing but the scratch values of the two units changed.
-        attacker_->specialValue = reinterpret_cast<const UnitRecord*>(before.data())[0].specialValue;
-        defender_->specialValue = reinterpret_cast<const UnitRecord*>(before.data())[kUnitsPerPlayer].specialValue;
-        EXPECT_EQ(UnitBytes(), before) << c.name;
+        EXPECT_EQ(UnitBytes(), before) << c.name << ": a prediction changes no unit";
         gEquipment[c.attackerEquip].initiative = 0;
         gEquipment[c.defenderEquip].initiative = 0;
     }

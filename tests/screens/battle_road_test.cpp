@@ -30,6 +30,7 @@
 #include "rules/maneuvers.h"
 #include "world/unit_actions.h"
 #include "tests/support/log_check.h"
+#include "foundation/dice.h"
 
 #include <cstring>
 #include <functional>
@@ -41,6 +42,27 @@ struct Spot {
     int x, y;
 };
 Spot Centre(const ButtonRecord& b) { return Spot{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
+
+// The game's tables as they stand, to compare later.
+class GameTables {
+public:
+    GameTables() : dice_(GetDiceState()) {
+        std::memcpy(units_, gUnits, sizeof units_);
+        std::memcpy(players_, gPlayers, sizeof players_);
+        std::memcpy(records_, gPlayerRecords, sizeof records_);
+    }
+    bool Unchanged() const {
+        return std::memcmp(units_, gUnits, sizeof units_) == 0 &&
+               std::memcmp(players_, gPlayers, sizeof players_) == 0 &&
+               std::memcmp(records_, gPlayerRecords, sizeof records_) == 0 && dice_ == GetDiceState();
+    }
+
+private:
+    decltype(gUnits) units_;
+    decltype(gPlayers) players_;
+    decltype(gPlayerRecords) records_;
+    uint32_t dice_;
+};
 
 class BattleRoadTest : public FrontEndTest {
     // Units at the view's edge and save-unders at the map's edge are refused
@@ -225,13 +247,11 @@ protected:
         CentreOn(unit->x, unit->y);
         const Spot s = HexSpot(enemy->x, enemy->y);
         const UnitRecord before = *enemy;
+        const GameTables tables;
         MoveTo(s.x, s.y);
         EXPECT_EQ(gHoverAttackShown, 1) << "the hover predicts the attack";
         const uint8_t predicted = gCombatants[2].unit.curStrength;
-        // specialValue is the specials' scratch value, which any event writes.
-        UnitRecord after = *enemy;
-        after.specialValue = before.specialValue;
-        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "a prediction changes nothing";
+        EXPECT_TRUE(tables.Unchanged()) << "a prediction changes nothing";
         Click(s.x, s.y);
         WaitForMoves();
         ++attacks_;

@@ -3,16 +3,12 @@
 #include "foundation/pending_calls.h"
 #include "net/replay.h"
 #include "net/save_load_screen.h"
-#include "net/saved_game.h"
 #include "screens/unbuilt_screens.h"
 
 void FlushReplayBuffer() {}
 void NewReplay() {}
 void WriteReplayRecord(int16_t, int16_t, const void*) {}
 void RecordEndOfTurn() {}
-bool ReadSaveGameInfo(const char*, SaveGameInfo*) { return false; }
-char gSaveDescription[250] = {};
-bool SaveGameToFile(const char*, uint8_t, uint8_t) { return false; }
 uint8_t gPlayerSaved[4] = {};
 bool LoadGameNamed(const char*) { return false; }
 void EnterSaveLoadScreen() { LeaveUnbuiltScreen(__func__); }
@@ -29,4 +25,3 @@ int32_t AskSaveCampaignFile() {
     NotePendingCall(__func__);
     return 0;
 }
-uint8_t gSaveEmail = 0;

@@ -12,6 +12,7 @@
 #include "foundation/scenario_text.h"
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
+#include "net/saved_game.h"
 #include "screens/screen_state.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/log_check.h"
@@ -59,6 +60,7 @@ void ResetGameGlobals() {
     ResetUnitWalkGlobals();
     ResetVictoryGlobals();
     ResetScreenGlobals();
+    ResetSavedGameGlobals();
 }
 #endif
 

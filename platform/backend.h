@@ -33,8 +33,8 @@ void PumpEvents();
 void Idle(DWORD ms);
 // Game thread: a message was taken from the queue.
 void MessageTaken();
-// Game thread, at every pump: the headless backend takes the primary surface
-// as the visible page when it changed; a window thread presents on its own.
+// Game thread, at every pump: the headless backend shows the primary surface
+// from now on when it changed; a window thread presents on its own.
 void Present();
 // Shows these pixels (top-down RGB565) as the window's picture until the next
 // presentation.

@@ -92,7 +92,8 @@ void ThrowOnExit();
 void SimulateOtherInstance(const std::string& className, const std::string& title);
 int RaiseRequests();
 
-// The page last presented (the primary surface's pixels at the last pump).
+// The page the last pump presented. The copy of the primary surface is taken
+// when asked for, so what was drawn since that pump may show too.
 std::vector<uint16_t> VisiblePage();
 
 }  // namespace plat::headless

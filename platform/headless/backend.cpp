@@ -1,7 +1,7 @@
 // The headless backend: a virtual clock, scripted input turned into messages
 // one step per pump, message boxes answered from a queue and recorded,
 // injected display faults, lost surfaces on request, the exit hook, a
-// simulated other instance, and the page last presented kept for tests.
+// simulated other instance, and the page presented, for tests that look.
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
@@ -65,8 +65,12 @@ struct HeadlessState {
     std::unique_ptr<HWND__> otherInstance;
     std::vector<std::unique_ptr<HWND__>> retired;  // earlier simulated instances, kept so no handle dangles
     int raiseRequests = 0;
+    // The picture shown: copied from the primary surface only when asked
+    // for, since a copy at every pump of a drawing game costs more than the
+    // drawing; presentDue says a pump has presented a newer page since.
     std::vector<uint16_t> visible;
     uint64_t visibleVersion = ~uint64_t{0};
+    bool presentDue = false;
     std::string folder;
 };
 
@@ -226,9 +230,7 @@ void MessageTaken() { St().idleSince = gClock.load(); }
 
 void Present() {
     auto& st = St();
-    uint64_t version = detail::PageVersion();
-    if (version == st.visibleVersion) return;
-    if (detail::CopyPrimary(&st.visible)) st.visibleVersion = version;
+    if (detail::PageVersion() != st.visibleVersion) st.presentDue = true;
 }
 
 void PaintPixels(const uint16_t* pixels, int width, int height) {
@@ -239,6 +241,7 @@ void PaintPixels(const uint16_t* pixels, int width, int height) {
                     st.visible.begin() + static_cast<ptrdiff_t>(y) * detail::kScreenWidth);
     }
     st.visibleVersion = detail::PageVersion();
+    st.presentDue = false;
 }
 
 int MessageBox(HWND, const char* text, const char* caption, UINT type) {
@@ -401,7 +404,15 @@ void SimulateOtherInstance(const std::string& className, const std::string& titl
 
 int RaiseRequests() { return St().raiseRequests; }
 
-std::vector<uint16_t> VisiblePage() { return St().visible; }
+std::vector<uint16_t> VisiblePage() {
+    auto& st = St();
+    if (st.presentDue) {
+        const uint64_t version = detail::PageVersion();
+        if (detail::CopyPrimary(&st.visible)) st.visibleVersion = version;
+        st.presentDue = false;
+    }
+    return st.visible;
+}
 
 }  // namespace headless
 }  // namespace plat

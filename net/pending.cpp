@@ -25,3 +25,8 @@ int32_t AskSaveCampaignFile() {
     NotePendingCall(__func__);
     return 0;
 }
+void SaveArmyModal() { NotePendingCall(__func__); }
+void LoadArmyModal() { NotePendingCall(__func__); }
+DirFileEntry gSaveFileList[kSaveFileListSize] = {};
+int16_t gSaveListCount = 0;
+void BuildSaveFileList(int16_t, uint8_t) { NotePendingCall(__func__); }

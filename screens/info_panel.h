@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ButtonRecord;
+struct EquipRecord;
 struct UnitRecord;
 
 extern int16_t gInfoTab;       // 0 stats, 1 thaumer powers, 2 specials
@@ -26,6 +27,10 @@ struct InfoTabLayout {
     int16_t statsFirst, statsLast;
     int16_t powerFirst, powerLast;
     int16_t wargearFirst, wargearLast;
+    // The page arrows and pane buttons of the right-hand panel (-1 none):
+    // power back, forward, text down, up; special back, forward, down, up.
+    int16_t powerBack = -1, powerNext = -1, powerDown = -1, powerUp = -1;
+    int16_t wargearBack = -1, wargearNext = -1, specialDown = -1, specialUp = -1;
 };
 // Makes the layout the one the helpers below work on.
 void SetInfoTabLayout(const InfoTabLayout& layout);
@@ -41,3 +46,23 @@ void SetupTextPane(const char* text, int16_t upButton, int16_t downButton, const
 void UpdateTextPaneButtons();
 void TextPaneScrollDown();
 void TextPaneScrollUp();
+
+// The right-hand information panel of army management, customisation and
+// the path screen: portrait, name and emblems of the unit (or, for a unit
+// shown as its type or with none, of the equipment), and the current tab:
+// its figures coloured against its type's, its thaumer powers, or the
+// special of the shown page.
+void DrawUnitInfoPanel(const EquipRecord* equipment, const UnitRecord* unit, uint8_t showEquipOnly);
+// The subject of the panel's pages: the unit (may be null) and its type.
+void SetInfoSubject(const EquipRecord* equipment, const UnitRecord* unit);
+// Page 0 of the powers and specials tabs: the arrows and pane buttons of the
+// layout shown (and enabled as far as there is more) only on their own tab
+// with a subject; the description pane set up for the page.
+void UpdatePowerPageButtons();
+void UpdateWargearPageButtons();
+// One page on (+1) or back (-1), within what there is.
+void StepPowerPage(int32_t step);
+void StepWargearPage(int32_t step);
+// The thaumer powers the type commands, and the special of a page (0 none).
+int32_t InfoPowerCount();
+int16_t InfoSpecialAt(int32_t page);

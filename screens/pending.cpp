@@ -28,8 +28,6 @@
 #include "foundation/debug.h"
 #include "foundation/program.h"
 
-int32_t gGloryAvailable = 0;
-int32_t gGloryUsed = 0;
 
 void LeaveUnbuiltScreen(const char* routine) {
     NotePendingCall(routine);
@@ -41,7 +39,6 @@ void LeaveUnbuiltScreen(const char* routine) {
     gPanelDirty = 1;
 }
 void DrawFileOptScreen() { NotePendingCall(__func__); }
-int16_t GetUnitCostValue(const UnitRecord*) { return 0; }
 void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
 void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
@@ -49,6 +46,8 @@ void DrawOptionsScreen() { NotePendingCall(__func__); }
 void InitCareerScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCareerScreen() { NotePendingCall(__func__); }
 void LeaveCareerScreen() { NotePendingCall(__func__); }
+void KeepCareerArmy() { NotePendingCall(__func__); }
+uint8_t gBannerChoice = 0;
 void InitCampaignScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCampaignScreen() { NotePendingCall(__func__); }
 void LeaveCampaignSelect() { NotePendingCall(__func__); }
@@ -57,9 +56,6 @@ void DrawLoadMapScreen() { NotePendingCall(__func__); }
 void LeaveLoadMapScreen() { NotePendingCall(__func__); }
 void ScrollMapListUp() { NotePendingCall(__func__); }
 void ScrollMapListDown() { NotePendingCall(__func__); }
-void EnterManageScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawManageScreen() { NotePendingCall(__func__); }
-void ManageEscape() { NotePendingCall(__func__); }
 void DrawEncyclopediaScreen() { NotePendingCall(__func__); }
 void InitBriefingScreen() { NotePendingCall(__func__); }
 void DrawBriefingScreen() { NotePendingCall(__func__); }

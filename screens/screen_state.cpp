@@ -1,6 +1,7 @@
 #include "screens/screen_state.h"
 
 #include "engine/buttons.h"
+#include "screens/army_manage.h"
 #include "screens/battle_panel.h"
 #include "screens/campaign.h"
 #include "screens/battle_screen.h"
@@ -80,4 +81,5 @@ void ResetScreenGlobals() {
     gWargearPage = 0;
     gInfoTextLine = 0;
     ResetCampaignGlobals();
+    ResetManageGlobals();
 }

@@ -177,6 +177,52 @@ ButtonSpec Spec(int shape) {
         case 218:
             set(56, 32, "Sylhari", kRace, 1);
             break;
+        // Army management, unit customisation and the career screen.
+        case 230:
+            set(56, 32, "Recall");
+            break;
+        case 231:
+            set(56, 32, "Load");
+            break;
+        case 232:
+            set(56, 32, "Save");
+            break;
+        case 233:
+            set(56, 32, "Wargear");
+            break;
+        case 234:
+            set(56, 32, "Path");
+            break;
+        case 235:
+            set(56, 32, "Skills");
+            break;
+        case 236:
+            set(56, 32, "Discard");
+            break;
+        case 237:
+            set(56, 32, "Shop");
+            break;
+        case 243:
+            set(56, 32, "Reserve");
+            break;
+        case 244:
+            set(46, 25, "", kArrowUp);
+            break;
+        case 245:
+            set(46, 25, "", kArrowDown);
+            break;
+        case 246:
+            set(47, 40, "Add");
+            break;
+        case 247:
+            set(47, 40, "Remove");
+            break;
+        case 248:
+            set(54, 30, "Back");
+            break;
+        case 249:
+            set(54, 30, "Open");
+            break;
         // The path screen.
         case 228:
             set(68, 40, "Cancel");

@@ -3,6 +3,7 @@
 // pictures are 800 x 600 frames of stone, metal and parchment with bevelled
 // panels where the screens put their buttons and texts; the small sets are
 // cursors, plates, badges, highlights, effects and icons.
+#include "tools/mkdemo/army_art.h"
 #include "tools/mkdemo/interface_art.h"
 #include "tools/mkdemo/modules.h"
 #include "tools/mkdemo/shape_set.h"
@@ -686,36 +687,6 @@ void PaintBrief(ShapeSet& set) {
     set.AddWhole(cv);
 }
 
-void PaintManage(ShapeSet& set) {
-    Canvas cv(800, 600);
-    Backdrop(cv, Rgb(66, 60, 52), 17);
-    Title(cv, 30, 20, 520, 30, "Army Management", 24);
-    for (int row = 0; row < 2; ++row) {
-        Well(cv, 30, 80 + row * 240, 520, 200, Rgb(34, 30, 26));
-        for (int k = 0; k < 8; ++k)
-            Panel(cv, 200 + (k % 4) * 86, 100 + row * 240 + (k / 4) * 92, 80, 86, Rgb(80, 70, 58), 2, k);
-    }
-    Panel(cv, 566, 12, 222, 500, Rgb(84, 74, 62), 3, 18);
-    set.AddWhole(cv);
-    Canvas bottom(800, 83);
-    Panel(bottom, 0, 0, 800, 83, Rgb(76, 68, 58), 3, 19);
-    set.AddWhole(bottom);
-    for (int k = 2; k < 5; ++k) {
-        Canvas small(56, 32);
-        Panel(small, 0, 0, 56, 32, Rgb(84, 74, 62), 2, k);
-        set.AddWhole(small);
-    }
-    Canvas reserve(540, 220);
-    Well(reserve, 0, 0, 540, 220, Rgb(40, 44, 34));
-    Text(reserve, 10, 6, 200, 20, "Reserve", 14, kInk, kBlack, kAlignLeft);
-    set.AddWhole(reserve);
-    for (int k = 6; k < 9; ++k) {
-        Canvas small(56, 32);
-        Panel(small, 0, 0, 56, 32, Rgb(84, 74, 62), 2, k);
-        set.AddWhole(small);
-    }
-}
-
 void PaintStats(ShapeSet& set) {
     {  // 0: the empty tab background
         Canvas cv(182, 300);
@@ -758,6 +729,7 @@ void PaintStats(ShapeSet& set) {
         Text(cv, 0, 0, 26, 26, std::to_string(level), 9, kBlack);
         set.AddWhole(cv);
     }
+    PaintStatsSheet(set);  // 40: the statistics tab
 }
 
 // Banners: eight classes and three player banners, eight waving frames each.

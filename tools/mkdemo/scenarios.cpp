@@ -11,6 +11,7 @@
 #include "world/scenario_file.h"
 #include "world/units.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -161,6 +162,10 @@ public:
         std::snprintf(gScenario.mapName, sizeof gScenario.mapName, "%s.map", name.c_str());
         gScenario.sides[0].locationX = static_cast<int16_t>(map_.max.x / 2);
         gScenario.sides[0].locationY = static_cast<int16_t>(map_.max.y / 2);
+        // A side's army size limit is the size of its deployment zone.
+        for (int p = 0; p < kMaxPlayers; ++p) {
+            gScenario.deployHexCount[p] = static_cast<uint8_t>(std::min<size_t>(zone_[p].size(), 255));
+        }
         if (description.size() >= sizeof gScenarioDescription) Fail("a scenario description is too long");
         std::memset(gScenarioDescription, 0, sizeof gScenarioDescription);
         std::snprintf(gScenarioDescription, sizeof gScenarioDescription, "%s", description.c_str());

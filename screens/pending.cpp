@@ -28,7 +28,6 @@
 #include "foundation/debug.h"
 #include "foundation/program.h"
 
-
 void LeaveUnbuiltScreen(const char* routine) {
     NotePendingCall(routine);
     DebugLog(kLogNotes, "%s : the screen is not built yet\n", routine);

@@ -6,7 +6,6 @@
 #include "screens/deployment.h"
 #include "screens/file_options.h"
 #include "screens/title_screen.h"
-#include "screens/credits.h"
 #include "screens/winner_screen.h"
 
 #include "engine/buttons.h"
@@ -16,7 +15,6 @@
 #include "screens/scenario_select.h"
 #include "screens/campaign_screen.h"
 #include "screens/map_chooser.h"
-#include "screens/encyclopedia.h"
 #include "screens/war_room.h"
 #include "screens/briefing.h"
 #include "screens/path_screen.h"
@@ -55,7 +53,6 @@ void DrawLoadMapScreen() { NotePendingCall(__func__); }
 void LeaveLoadMapScreen() { NotePendingCall(__func__); }
 void ScrollMapListUp() { NotePendingCall(__func__); }
 void ScrollMapListDown() { NotePendingCall(__func__); }
-void DrawEncyclopediaScreen() { NotePendingCall(__func__); }
 void InitBriefingScreen() { NotePendingCall(__func__); }
 void DrawBriefingScreen() { NotePendingCall(__func__); }
 void DrawPathScreen() { NotePendingCall(__func__); }
@@ -69,18 +66,3 @@ uint8_t OpenPathScreen() {
 }
 ButtonRecord gCampaignButtons[] = {
     {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
-uint8_t OpenEncyclopedia(EquipRecord*) {
-    LeaveUnbuiltScreen(__func__);
-    return 1;
-}
-bool LoadCreditFile() {
-    NotePendingCall(__func__);
-    return false;
-}
-void InitCredits() { NotePendingCall(__func__); }
-// Without lines the credits stop at their first step.
-void DrawCredits() { StopCredits(); }
-void StopCredits() {
-    NotePendingCall(__func__);
-    EndTitleCredits();
-}

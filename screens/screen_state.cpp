@@ -4,6 +4,8 @@
 #include "screens/army_manage.h"
 #include "screens/battle_panel.h"
 #include "screens/campaign.h"
+#include "screens/credits.h"
+#include "screens/encyclopedia.h"
 #include "screens/battle_screen.h"
 #include "screens/info_panel.h"
 #include "screens/inspect_screen.h"
@@ -82,4 +84,6 @@ void ResetScreenGlobals() {
     gInfoTextLine = 0;
     ResetCampaignGlobals();
     ResetManageGlobals();
+    ResetEncyclopedia();
+    FreeCredits();
 }

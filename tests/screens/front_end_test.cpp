@@ -31,17 +31,6 @@ TEST_F(TitleTest, StartsOnTheTitleWhoseDeadButtonsNeverAct) {
     }
 }
 
-TEST_F(TitleTest, CreditsStopAndGiveTheButtonsBack) {
-    const Spot credits = Centre(gTitleButtons[6]);
-    Click(credits.x, credits.y);
-    Run(20);
-    EXPECT_EQ(gGameMode, GAME_TITLE);
-    EXPECT_FALSE(gTitleButtons[9].flags & BTN_ENABLED) << "without credits lines they stop at once";
-    EXPECT_TRUE(gTitleButtons[0].flags & BTN_ENABLED);
-    EXPECT_FALSE(gTitleButtons[1].flags & BTN_ENABLED);
-    EXPECT_FALSE(gTitleButtons[0].flags & BTN_NO_HOVER);
-}
-
 TEST_F(TitleTest, TheSingleBattleButtonLeadsToTheWarRoomAndBack) {
     const Spot battle = Centre(gTitleButtons[4]);
     Click(battle.x, battle.y);
@@ -52,7 +41,7 @@ TEST_F(TitleTest, TheSingleBattleButtonLeadsToTheWarRoomAndBack) {
 }
 
 TEST_F(TitleTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitle) {
-    for (int button : {0, 2, 5}) {
+    for (int button : {0, 5}) {
         const Spot s = Centre(gTitleButtons[button]);
         Click(s.x, s.y);
         EXPECT_EQ(gGameMode, GAME_TITLE) << button;

@@ -762,14 +762,29 @@ void PaintBanners(ShapeSet& set) {
         for (int f = 0; f < 8; ++f) banner(RaceColour(b + 1), 0, b + 1, f);
 }
 
+// The encyclopedia: the class filters along the top, the list (or the open
+// entry's large picture) at the left, the article beside it, the stage of
+// the turning picture below the article, the unit information panel at the
+// right and the race filters along the bottom. The texts are light on dark.
 void PaintPedia(ShapeSet& set) {
     Canvas cv(800, 600);
     Backdrop(cv, Rgb(72, 62, 50), 23);
-    Gradient(cv, 16, 50, 560, 466, Rgb(232, 218, 180), Rgb(206, 188, 146));
-    Texture(cv, 16, 50, 560, 466, 6, 24);
-    Bevel(cv, 16, 50, 560, 466, Rgb(250, 240, 210), Rgb(120, 100, 70), 2);
-    Panel(cv, 580, 12, 208, 500, Rgb(84, 74, 62), 3, 25);
-    Title(cv, 580, 520, 210, 28, "Encyclopedia", 20);
+    Well(cv, 10, 6, 556, 40, Rgb(48, 40, 32));            // the class filters
+    Panel(cv, 18, 50, 266, 466, Rgb(84, 74, 62), 3, 24);  // the list
+    Well(cv, 30, 92, 242, 368, Rgb(30, 34, 40));
+    Panel(cv, 296, 72, 252, 238, Rgb(84, 74, 62), 3, 26);  // the article
+    Well(cv, 303, 78, 208, 210, Rgb(26, 30, 36));
+    Well(cv, 286, 312, 292, 204, Rgb(40, 46, 56));  // the stage
+    Gradient(cv, 289, 315, 286, 120, Rgb(58, 74, 104), Rgb(120, 126, 128));
+    Gradient(cv, 289, 435, 286, 78, Rgb(84, 100, 62), Rgb(44, 56, 34));
+    FillEllipse(cv, 407, 424, 96, 24, Rgb(64, 76, 48));
+    RingEllipse(cv, 407, 424, 96, 24, 2, Rgb(120, 130, 90));
+    Panel(cv, 566, 10, 224, 530, Rgb(84, 74, 62), 3, 25);  // the unit information
+    Well(cv, 572, 19, 80, 116, Rgb(40, 36, 30));
+    Well(cv, 670, 28, 106, 78, Rgb(40, 36, 30));
+    Well(cv, 10, 518, 250, 42, Rgb(48, 40, 32));   // the race filters
+    Well(cv, 438, 518, 128, 42, Rgb(48, 40, 32));  // previous and next
+    Title(cv, 20, 562, 600, 32, "Encyclopedia", 24);
     set.AddWhole(cv);
 }
 

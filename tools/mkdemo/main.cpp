@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     }
     mkdemo::WriteEquipment(out);
     mkdemo::WriteTextTables(out);
+    mkdemo::WriteCredits(out);
     // The battlefields choose their units from the equipment file above.
     if (!mkdemo::WriteDemoMapsAndScenarios(out.folder.string())) mkdemo::Fail("cannot write the maps and scenarios");
     if (!mkdemo::WriteDemoSounds(out.folder.string())) mkdemo::Fail("cannot write the sounds");

@@ -17,6 +17,8 @@ void BuildInterfaceSets(Output& out);
 void BuildScreenSets(Output& out);
 // The three picture sets of every unit icon name.
 void BuildUnitSets(Output& out);
+// credits.ylk and credits.orv.
+void WriteCredits(Output& out);
 // kstdemo.dat from the gathered members.
 void WriteArchive(Output& out);
 

@@ -112,7 +112,8 @@ void RedrawMap(uint8_t objectsAlreadyErased, uint8_t reshade) {
 void EraseObject(int16_t objectIx) {
     if (!IsObjectIndex(objectIx) || gMapBackSurface == nullptr) return;
     ObjectRecord& object = gObject[objectIx];
-    if (object.bgSurface == nullptr) return;
+    // Nothing to put back before a background was ever saved.
+    if (object.bgSurface == nullptr || object.bgRight <= object.bgLeft || object.bgBottom <= object.bgTop) return;
     RECT source = {0, 0, object.boxWidth, object.boxHeight};
     RECT target = {object.bgLeft, object.bgTop, object.bgRight, object.bgBottom};
     if (gMapBackSurface->Blt(&target, object.bgSurface, &source, DDBLT_WAIT, nullptr) != DD_OK) {

@@ -363,7 +363,10 @@ uint8_t StepMovingObjects() {
             gTrackStep[track] = t.length;
             continue;
         }
-        if (!IsObjectIndex(t.objectIx) || gObject[t.objectIx].kind != kUnitObject) continue;
+        if (!IsObjectIndex(t.objectIx) || gObject[t.objectIx].kind != kUnitObject ||
+            !(gObject[t.objectIx].flags & OBJ_IN_USE)) {
+            continue;
+        }
         ObjectRecord& object = gObject[t.objectIx];
         UnitRecord* unit = UnitOfObject(object);
         if (unit == nullptr) continue;

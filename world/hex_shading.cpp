@@ -114,16 +114,17 @@ SurfaceRect WorkTarget() {
     return SurfaceRect{0, 0, work->Width(), work->Height(), work};
 }
 
-// The unit of a hex as its object, or -1.
+// The unit of a hex (hidden ones included) as its object, or -1.
 int16_t UnitObjectAtHex(int16_t column, int16_t row) {
-    uint8_t player = 0;
-    uint8_t unitIx = 0;
-    if (!GetUnitAtHex(column, row, 1, &player, &unitIx)) {
-        // GetUnitAtHex gives false for a hidden enemy but still names it.
-        if (player >= kMaxPlayers) return -1;
-    }
+    uint8_t player = 0xFF;
+    uint8_t unitIx = 0xFF;
+    // GetUnitAtHex gives false for a hidden enemy but still names it.
+    GetUnitAtHex(column, row, 1, &player, &unitIx);
     const UnitRecord* unit = GetUnit(player, unitIx);
-    if (unit == nullptr || !IsObjectIndex(unit->objectIx)) return -1;
+    if (unit == nullptr || unit->status < UNIT_ON_MAP || unit->x != column || unit->y != row ||
+        !IsObjectIndex(unit->objectIx)) {
+        return -1;
+    }
     return unit->objectIx;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/shape_tables.h"
 #include "foundation/unit_shapes.h"
 #include "platform/clock.h"
+#include "tests/support/log_check.h"
 #include "tests/support/map_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/test_display.h"
@@ -299,6 +300,7 @@ TEST_F(ObjectTest, ActiveAnimationsStepOnTheVirtualClock) {
     DrawUnitObjectOnMain(100, 100, unit->objectIx);
     EXPECT_EQ(object.frame, 0);
     EXPECT_EQ(object.flags & OBJ_REDRAW, 0u) << "the loss picture has played out";
+    ExpectLogErrors bad({"bad objectIx"});
     EXPECT_EQ(DrawUnitObjectOnMain(0, 0, kMaxObjects), 0);
 }
 
@@ -434,6 +436,7 @@ TEST_F(ObjectTest, CombatAnimationsPlayEightStepsAndPutTheUnitBack) {
 }
 
 TEST_F(ObjectTest, TheDetailedPopUpStaysInsideTheView) {
+    ExpectLogErrors fonts({"font ="});  // the text routines make their fonts on first use
     gDetailedTooltip = 1;
     UnitRecord* unit = AddUnit(1, 0, kEquip, 1, 1, 0);
     gMouseX = static_cast<int16_t>(CentreX(1, 1));

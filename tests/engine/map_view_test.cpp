@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "foundation/shape_tables.h"
 #include "platform/headless.h"
+#include "tests/support/log_check.h"
 #include "tests/support/map_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"

@@ -528,6 +528,8 @@ bool AnimateUnitMove(UnitRecord* unit, int16_t destColumn, int16_t destRow, uint
 
     const uint16_t moveSound = unit->Equipment()->moveSound;
     bool soundStarted = false;
+    // The first step is timed from now, not from the last main-loop pass.
+    gNow = plat::timeGetTime();
     gTankIsMoving = StepMovingObjects();
     while (gTankIsMoving > 0) {
         if (!gMoveClickPending && MovesShown()) {

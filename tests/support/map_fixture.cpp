@@ -38,6 +38,7 @@
 namespace {
 
 bool gDemoDataOpen = false;
+int gTimerMessages = 0;
 
 plat::Surface* MakeMapSurface(plat::DirectDraw* dd) {
     plat::Surface* surface = nullptr;
@@ -48,6 +49,7 @@ plat::Surface* MakeMapSurface(plat::DirectDraw* dd) {
 // The pointer position follows the mouse messages, as the cursor thread
 // makes it do.
 LRESULT MapTestWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) ++gTimerMessages;
     if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) {
         gMouseX = static_cast<int16_t>(GET_X_LPARAM(lParam));
         gMouseY = static_cast<int16_t>(GET_Y_LPARAM(lParam));
@@ -133,6 +135,7 @@ void MapTest::SetUp() {
     ASSERT_NE(dd_, nullptr);
     gAppAlive = 1;
     gGameActive = 1;
+    gTimerMessages = 0;
     gMapSurface = MakeMapSurface(dd_);
     gMapBackSurface = MakeMapSurface(dd_);
     ASSERT_NE(gMapSurface, nullptr);
@@ -164,6 +167,8 @@ void MapTest::TearDown() {
     dd_ = nullptr;
     gMainWindow = nullptr;
 }
+
+int MapTest::TimerMessages() { return gTimerMessages; }
 
 void MapTest::UseDemoData() {
     plat::headless::SetProgramFolder(VELMAR_TEST_GAME_DIR);

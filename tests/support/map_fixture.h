@@ -30,6 +30,8 @@ protected:
     // its row list) and the unit-location map rebuilt. It may move and
     // attack, is spotted and has 10 men.
     UnitRecord* AddUnit(int player, int unitIx, uint16_t equipIx, int16_t column, int16_t row, int16_t facing = 3);
+    // The timer messages the game window has had (every wait ends on one).
+    static int TimerMessages();
 
     plat::DirectDraw* dd_ = nullptr;
     HWND window_ = nullptr;

@@ -2,7 +2,6 @@
 // facings turned the shorter way, steps played on the virtual clock, and
 // whole moves, animated or not, ending with the unit table alike.
 #include "engine/message_boxes.h"
-#include "foundation/pending_calls.h"
 #include "foundation/program.h"
 #include "foundation/settings.h"
 #include "platform/clock.h"
@@ -242,29 +241,24 @@ TEST_F(AnimationTest, AUnitKilledOnABoobyTrapEndsTheMoveWithoutItsPostMovementEv
 }
 
 TEST_F(AnimationTest, AClickDuringAMoveSkipsTheRestOfItsWaits) {
-    // The waits keep the battle screen drawn; count its redraws.
-    static int redraws;
-    gPendingCallObserver = [](const char* routine) {
-        if (std::strcmp(routine, "DrawMainScreen") == 0) ++redraws;
-    };
     UnitRecord* unit = Mover(3, 4);
     CalcMoveRange(unit, 255, 255);
-    redraws = 0;
+    int timers = TimerMessages();
     ASSERT_TRUE(AnimateUnitMove(unit, 7, 4, 1));
-    const int waited = redraws;
+    const int waits = TimerMessages() - timers;
+    EXPECT_GE(waits, 36) << "one wait of the step delay a step";
+
     unit->movesLeft = 12;
     unit->flags |= UF_MAY_MOVE;
     gActiveUnit = 0;
     CalcMoveRange(unit, 255, 255);
     hl::Click(400, 300);
-    redraws = 0;
+    timers = TimerMessages();
     ASSERT_TRUE(AnimateUnitMove(unit, 3, 4, 1));
-    gPendingCallObserver = nullptr;
     EXPECT_EQ(unit->x, 3) << "the unit still arrives";
     EXPECT_TRUE(hl::ScriptDone());
     EXPECT_EQ(gMoveClickPending, 0);
-    EXPECT_GT(waited, 20);
-    EXPECT_LT(redraws, 4) << "after the click the move no longer waits";
+    EXPECT_LE(TimerMessages() - timers, 1) << "after the click the move no longer waits";
 }
 
 TEST_F(AnimationTest, TwoUnitsOnOneHexAfterARetreatRaiseTheStackingNotice) {

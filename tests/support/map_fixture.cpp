@@ -149,6 +149,9 @@ void MapTest::SetUp() {
 
 void MapTest::TearDown() {
     ResetMapState();
+    // Later tests start from no screen, as the program does.
+    gGameMode = GAME_NONE;
+    gPrevGameMode = GAME_NONE;
     ReleaseInvertedHexSurfaces();
     if (gDemoDataOpen) {
         FreeAllShapeTables();

@@ -28,7 +28,6 @@
 #include "world/move_grid.h"
 #include "world/objects.h"
 #include "world/turns.h"
-#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +269,6 @@ TEST_F(ObjectTest, ZoomedOutAnActiveUnitIsHalfSizeAndItsPlateFullSize) {
 }
 
 TEST_F(ObjectTest, ActiveAnimationsStepOnTheVirtualClock) {
-    const ExpectLogErrors expected{"bad objectIx"};
     UnitRecord* unit = AddUnit(0, 0, kEquip, 5, 5, 0);
     ObjectRecord& object = gObject[unit->objectIx];
     object.flags |= OBJ_FIRING;
@@ -300,7 +298,7 @@ TEST_F(ObjectTest, ActiveAnimationsStepOnTheVirtualClock) {
     DrawUnitObjectOnMain(100, 100, unit->objectIx);
     EXPECT_EQ(object.frame, 0);
     EXPECT_EQ(object.flags & OBJ_REDRAW, 0u) << "the loss picture has played out";
-    ExpectLogErrors bad({"bad objectIx"});
+    const ExpectLogErrors bad{"bad objectIx"};
     EXPECT_EQ(DrawUnitObjectOnMain(0, 0, kMaxObjects), 0);
 }
 
@@ -436,7 +434,6 @@ TEST_F(ObjectTest, CombatAnimationsPlayEightStepsAndPutTheUnitBack) {
 }
 
 TEST_F(ObjectTest, TheDetailedPopUpStaysInsideTheView) {
-    ExpectLogErrors fonts({"font ="});  // the text routines make their fonts on first use
     gDetailedTooltip = 1;
     UnitRecord* unit = AddUnit(1, 0, kEquip, 1, 1, 0);
     gMouseX = static_cast<int16_t>(CentreX(1, 1));

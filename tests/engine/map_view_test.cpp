@@ -20,7 +20,6 @@
 #include "world/map_file.h"
 #include "world/objects.h"
 #include "world/scenario_file.h"
-#include "tests/support/log_check.h"
 
 #include <gtest/gtest.h>
 

@@ -36,20 +36,14 @@ protected:
         MapTest::SetUp();
         UseDemoData();  // the cursor and the other interface sets the waits draw
         UsePlainPicture(1280, 960, [](int, int) { return uint16_t{0x0841}; });  // 18 x 15 hexes
-        gEquipment[kEquip] = EquipRecord{};
-        gEquipment[kEquip].equipIx = kEquip;
-        gEquipment[kEquip].moveMode = MOVE_OPEN;
-        gEquipment[kEquip].maxMove = 12;
-        gEquipment[kEquip].classType = CLASS_TACTICAL;
-        gEquipment[kEquip].iconShapeIx = kMaxShapeNames;  // no picture
-        gNumEquipment = 2;
+        // The demo's first unit type, with its picture, made a plain walker.
+        EquipRecord& equipment = gEquipment[kEquip];
+        equipment.moveMode = MOVE_OPEN;
+        equipment.maxMove = 12;
+        equipment.classType = CLASS_TACTICAL;
+        std::memset(equipment.specials, 0, sizeof equipment.specials);
         AddPlayer(0, 0);
         AddPlayer(1, 1);
-    }
-    void TearDown() override {
-        gEquipment[kEquip] = EquipRecord{};
-        gNumEquipment = 0;
-        MapTest::TearDown();
     }
     // A unit of player 0 at the hex, selected, with 12 move points.
     UnitRecord* Mover(int16_t column, int16_t row, int16_t facing = 2) {

@@ -258,12 +258,13 @@ TEST_F(AnimationTest, AClickDuringAMoveSkipsTheRestOfItsWaits) {
 TEST_F(AnimationTest, TwoUnitsOnOneHexAfterARetreatRaiseTheStackingNotice) {
     UnitRecord* unit = Mover(3, 4);
     AddUnit(0, 1, kEquip, 4, 4);
-    hl::WaitMs(1000);  // after the step
-    hl::Click(600, 100);
+    // Without the game window nothing waits: the step plays at once and the
+    // notice is only written.
+    gMainWindow = nullptr;
     AnimateUnitTo(unit, 4, 4);
+    gMainWindow = window_;
     EXPECT_EQ(unit->x, 4);
     EXPECT_STREQ(gNoticeText, "Too many units in (4,4): 2 units");
-    EXPECT_TRUE(hl::ScriptDone());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "foundation/program.h"
 #include "foundation/settings.h"
 #include "foundation/shape_tables.h"
-#include "platform/headless.h"
+#include "foundation/text_tables.h"
 #include "rules/maneuvers.h"
 #include "rules/thaumer_powers.h"
 #include "screens/placement.h"
@@ -35,8 +35,6 @@
 #include <utility>
 
 namespace {
-
-namespace hl = plat::headless;
 
 constexpr uint16_t kEquip = 1;
 constexpr uint16_t kWhite = 0xFFFF;
@@ -247,12 +245,15 @@ TEST_F(ShadeTest, ManeuverTargetsLieNextToThePlayersUnitsOrAnywhere) {
     ShadeManeuverTargets();
     EXPECT_EQ(Shaded().size(), 18u * 15u);
 
-    // No enemy for a maneuver against one: the notice, and the targeting ends.
+    // No enemy for a maneuver against one: the notice, and the targeting
+    // ends. (Without the game window the notice is only written.)
     gPlayerRecords[0].selectedManeuver = 4;
-    hl::Click(600, 100);
+    gNoticeText[0] = '\0';
+    gMainWindow = nullptr;
     ShadeManeuverTargets();
+    gMainWindow = window_;
     EXPECT_TRUE(Shaded().empty());
-    EXPECT_TRUE(hl::ScriptDone()) << "the notice waited for the click";
+    EXPECT_STREQ(gNoticeText, gGuiText[353]);
     EXPECT_EQ(gGameMode, GAME_MAIN);
 }
 

@@ -605,8 +605,10 @@ void BuildManageLists(int16_t flags) {
         if (!AddToManageList(entry, kShopList)) FreeUnitRecord(entry);
     }
     FillRows();
-    ManageNode* first = gManageLists[kShopList].nameHead;
-    SelectManageUnit(first != nullptr ? first->unit : nullptr, first != nullptr ? kShopList : kNoList);
+    // The first entry of the upper row is selected: the shop's, or the
+    // reserve's where the row shows the reserve (from the career screen).
+    ManageNode* first = gManageLists[gManageUpperList].nameHead;
+    SelectManageUnit(first != nullptr ? first->unit : nullptr, first != nullptr ? gManageUpperList : kNoList);
     if (moved > 0) ShowNoticeBox(0, 0, GuiText(kGuiTooMany), armyFound, limit);
 }
 

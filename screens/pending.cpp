@@ -10,7 +10,6 @@
 
 #include "engine/buttons.h"
 #include "screens/options_screen.h"
-#include "screens/career_screen.h"
 #include "screens/inspect_screen.h"
 #include "screens/scenario_select.h"
 #include "screens/campaign_screen.h"
@@ -40,10 +39,6 @@ void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
 void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawOptionsScreen() { NotePendingCall(__func__); }
-void InitCareerScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawCareerScreen() { NotePendingCall(__func__); }
-void LeaveCareerScreen() { NotePendingCall(__func__); }
-void KeepCareerArmy() { NotePendingCall(__func__); }
 uint8_t gBannerChoice = 0;
 void InitCampaignScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCampaignScreen() { NotePendingCall(__func__); }

@@ -3,6 +3,7 @@
 #include "engine/buttons.h"
 #include "screens/army_manage.h"
 #include "screens/battle_panel.h"
+#include "screens/career_screen.h"
 #include "screens/campaign.h"
 #include "screens/credits.h"
 #include "screens/encyclopedia.h"
@@ -86,4 +87,5 @@ void ResetScreenGlobals() {
     ResetManageGlobals();
     ResetEncyclopedia();
     FreeCredits();
+    ResetCareerGlobals();
 }

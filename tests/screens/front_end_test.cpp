@@ -69,7 +69,9 @@ TEST_F(TitleTest, WarRoomMarksAnItemAndOpensItWithOk) {
     EXPECT_TRUE(gWarRoomButtons[2].flags & BTN_CHECKED);
     Snapshot("war-room-marked");
     Click(ok.x, ok.y);
-    EXPECT_EQ(gGameMode, GAME_WAR_ROOM) << "the career screen is not built yet";
+    EXPECT_EQ(gGameMode, GAME_CAREER);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(gGameMode, GAME_WAR_ROOM) << "Esc leaves the career screen";
 
     const Spot back = Centre(gWarRoomButtons[6]);
     Click(back.x, back.y);

@@ -4,6 +4,7 @@
 // closed army slots), and the labelled sheet of the statistics tab.
 #include "tools/mkdemo/army_art.h"
 #include "tools/mkdemo/interface_art.h"
+#include "tools/mkdemo/modules.h"
 
 #include <string>
 
@@ -119,7 +120,30 @@ void AddPlate(ShapeSet& set) {
     set.AddWhole(cv);
 }
 
+void PaintCareer(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, Rgb(58, 56, 64), 81);
+    Panel(cv, 200, 40, 400, 60, Rgb(82, 74, 62), 3, 82);
+    Text(cv, 200, 48, 400, 44, "Career", 30, kGold, kBlack);
+    Text(cv, 150, 120, 500, 30, "The armies of your campaigns, and the glory they cost", 14, kInk, kBlack);
+    Panel(cv, 150, 166, 500, 240, Rgb(84, 76, 64), 3, 83);
+    for (int r = 0; r < 5; ++r) Well(cv, 166, 177 + 37 * r, 270, 32, Rgb(38, 34, 30));
+    Well(cv, 594, 242, 37, 62, kDark);  // the scroll arrows
+    Panel(cv, 326, 440, 140, 56, Rgb(78, 68, 56), 3, 84);
+    set.AddWhole(cv);
+    Canvas lit(265, 26);  // 1: the chosen row
+    Gradient(lit, 0, 0, 265, 26, Rgb(70, 96, 120), Rgb(36, 52, 70));
+    FrameRect(lit, 0, 0, 265, 26, Rgb(150, 200, 240), 1);
+    set.AddWhole(lit);
+}
+
 }  // namespace
+
+void BuildArmySets(Output& out) {
+    ShapeSet career("career.s16");
+    PaintCareer(career);
+    AddToArchive(out, career);
+}
 
 void PaintManage(ShapeSet& set) {
     PaintScreen(set);                    // 0

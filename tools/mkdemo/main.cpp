@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     mkdemo::Output out;
     out.folder = std::filesystem::absolute(argv[1]);
     std::error_code ec;
-    for (const char* sub : {"", "scenario", "map", "mp3s", "wavs", ".mkdemo"}) {
+    for (const char* sub : {"", "scenario", "map", "mp3s", "wavs", "save/armies", ".mkdemo"}) {
         std::filesystem::create_directories(out.folder / sub, ec);
         if (ec) mkdemo::Fail("cannot create " + (out.folder / sub).string());
     }
@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     if (!mkdemo::WriteDemoSounds(out.folder.string())) mkdemo::Fail("cannot write the sounds");
     mkdemo::BuildInterfaceSets(out);
     mkdemo::BuildScreenSets(out);
+    mkdemo::BuildArmySets(out);
+    mkdemo::WriteArmyFiles(out);
     mkdemo::BuildUnitSets(out);
     mkdemo::WriteArchive(out);
     mkdemo::ShutdownText();

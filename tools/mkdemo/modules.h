@@ -19,6 +19,10 @@ void BuildScreenSets(Output& out);
 void BuildUnitSets(Output& out);
 // credits.ylk and credits.orv.
 void WriteCredits(Output& out);
+// The screens between battles: their pictures (army_sets.cpp) and the sample
+// army files of save\armies (army_files.cpp).
+void BuildArmySets(Output& out);
+void WriteArmyFiles(Output& out);
 // kstdemo.dat from the gathered members.
 void WriteArchive(Output& out);
 

@@ -21,6 +21,7 @@
 #include "net/session.h"
 #include "screens/campaign.h"
 #include "screens/career_screen.h"
+#include "screens/description_panes.h"
 #include "screens/encyclopedia.h"
 #include "screens/info_panel.h"
 #include "screens/screen_state.h"
@@ -428,10 +429,10 @@ constexpr int16_t kClassHelp[9] = {199, 200, 203, 204, 201, 207, 206, 202, 205};
             PANE(721, 453, 753, 480, 318, 367, ManagePowerPageButton),                                                \
             PANE(600, 453, 632, 480, 315, 366, ManageWargearPageButton),                                              \
             PANE(721, 453, 753, 480, 318, 365, ManageWargearPageButton),                                              \
-            PANE(647, 453, 679, 480, 316, 364, TextPaneScrollDown),                                                   \
-            PANE(681, 453, 713, 480, 317, 363, TextPaneScrollUp),                                                     \
-            PANE(647, 453, 679, 480, 316, 364, TextPaneScrollDown),                                                   \
-            PANE(681, 453, 713, 480, 317, 363, TextPaneScrollUp),                                                     \
+            PANE(647, 453, 679, 480, 316, 364, PowerPaneScrollDown),                                                  \
+            PANE(681, 453, 713, 480, 317, 363, PowerPaneScrollUp),                                                    \
+            PANE(647, 453, 679, 480, 316, 364, SpecialPaneScrollDown),                                                \
+            PANE(681, 453, 713, 480, 317, 363, SpecialPaneScrollUp),                                                  \
             MANAGE(BTN_GREYED, 0, 0, 800, 600, -1, -1, nullptr, nullptr), {                                           \
             BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr                        \
         }                                                                                                             \

@@ -10,6 +10,7 @@
 #include "rules/specials.h"
 #include "rules/thaumer_powers.h"
 #include "screens/army_manage.h"
+#include "screens/description_panes.h"
 #include "world/equipment.h"
 #include "world/unit_names.h"
 #include "world/units.h"
@@ -51,7 +52,6 @@ const EquipRecord* gSubjectType = nullptr;
 const UnitRecord* gSubjectUnit = nullptr;
 
 constexpr SurfaceRect kPanelPane = {607, 242, 748, 441, nullptr};
-constexpr int16_t kPanelPaneLines = 13;
 constexpr int16_t kFirstIconSpecial = 23;
 // The labelled sheet of the statistics tab, after the icons of stats.s16.
 constexpr int32_t kStatsSheetFrame = 40;
@@ -74,22 +74,6 @@ bool LayoutCurrent() { return gLayout.table != nullptr && gLayout.table == gHotS
 int PowerBaseOf(const EquipRecord* type) {
     if (type == nullptr || type->race < 1 || type->race > 3) return -1;
     return (type->race - 1) * kPowersPerRace;
-}
-
-const char* PowerText(int32_t page) {
-    const int base = PowerBaseOf(gSubjectType);
-    const int power = base + page;
-    return base >= 0 && power >= 0 && power < 12 ? gThaumerText[power] : nullptr;
-}
-
-void SetPowerPane() {
-    SetupTextPane(PowerText(gPowerPage), gLayout.powerUp, gLayout.powerDown, kPanelPane, kPanelPaneLines);
-}
-
-void SetSpecialPane() {
-    const int16_t special = InfoSpecialAt(gWargearPage);
-    SetupTextPane(special != 0 ? gSpecialDescriptions[special] : nullptr, gLayout.specialUp, gLayout.specialDown,
-                  kPanelPane, kPanelPaneLines);
 }
 
 void UpdatePowerArrows() {
@@ -116,10 +100,7 @@ void SetInfoSubject(const EquipRecord* equipment, const UnitRecord* unit) {
     gSubjectType = equipment != nullptr ? equipment : (unit != nullptr ? unit->Equipment() : nullptr);
 }
 
-int32_t InfoPowerCount() {
-    if (gSubjectType == nullptr || FirstPowerOfRace(gSubjectType->race) == 0) return 0;
-    return gSubjectType->thaumerPower < kPowersPerRace ? gSubjectType->thaumerPower : kPowersPerRace;
-}
+int32_t InfoPowerCount() { return EquipPowerCount(gSubjectType); }
 
 int16_t InfoSpecialAt(int32_t page) {
     if (page < 0 || page >= kUnitSpecialSlots) return 0;
@@ -140,7 +121,7 @@ void UpdatePowerPageButtons() {
     SetPair(gLayout.powerDown, gLayout.powerUp, shown);
     if (!shown || InfoPowerCount() == 0) return;
     UpdatePowerArrows();
-    SetPowerPane();
+    SetupPowerTextPane(gLayout.powerUp, gLayout.powerDown);
 }
 
 void UpdateWargearPageButtons() {
@@ -151,7 +132,7 @@ void UpdateWargearPageButtons() {
     SetPair(gLayout.specialDown, gLayout.specialUp, shown);
     if (!shown) return;
     UpdateWargearArrows();
-    SetSpecialPane();
+    SetupSpecialTextPane(gLayout.specialUp, gLayout.specialDown);
 }
 
 void StepPowerPage(int32_t step) {
@@ -159,7 +140,7 @@ void StepPowerPage(int32_t step) {
     if (page < 0 || page >= InfoPowerCount()) return;
     gPowerPage = static_cast<int16_t>(page);
     if (!LayoutCurrent()) return;
-    SetPowerPane();
+    SetupPowerTextPane(gLayout.powerUp, gLayout.powerDown);
     UpdatePowerArrows();
     gPanelDirty = 1;
     gScreenDirty = 1;
@@ -170,7 +151,7 @@ void StepWargearPage(int32_t step) {
     if (InfoSpecialAt(page) == 0) return;
     gWargearPage = static_cast<int16_t>(page);
     if (!LayoutCurrent()) return;
-    SetSpecialPane();
+    SetupSpecialTextPane(gLayout.specialUp, gLayout.specialDown);
     UpdateWargearArrows();
     gPanelDirty = 1;
     gScreenDirty = 1;
@@ -249,7 +230,7 @@ void DrawUnitInfoPanel(const EquipRecord* equipment, const UnitRecord* unit, uin
             const int power = base + gPowerPage;
             DrawShape(&gScreenTarget, &gPsyIconShapes, power, 607, 208);
             if (power + 1 < kPowerRows) PrintAt(640, 212, &gScreenTarget, "%s", gThaumerPowers[power + 1].name);
-            if (const char* text = PowerText(gPowerPage)) PrintWrapped(gInfoTextLine, text, &pane, 0);
+            if (const char* text = PowerText(equipment->race, gPowerPage)) PrintWrapped(gInfoTextLine, text, &pane, 0);
         }
     } else {
         DrawShape(&gScreenTarget, &gStatsShapes, 0, 588, 198);

@@ -393,11 +393,11 @@ struct OverlayCase {
 TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
     const OverlayCase cases[] = {
         {GAME_WAIT, GAME_OPTIONS, "DrawOptionsScreen", false},
-        {GAME_POPUP_TEXT, GAME_CAREER, "DrawCareerScreen", false},
+        {GAME_POPUP_TEXT, GAME_LOAD_MAP, "DrawLoadMapScreen", false},
         {GAME_MESSAGE_BOX, GAME_OPTIONS, "DrawOptionsScreen", true},
-        {GAME_NOTICE, GAME_CAREER, "DrawCareerScreen", true},
-        {GAME_TEXT_INPUT, GAME_CAREER, "DrawCareerScreen", true},
-        {GAME_FILE_OPTIONS, GAME_CAREER, "DrawCareerScreen", true},
+        {GAME_NOTICE, GAME_LOAD_MAP, "DrawLoadMapScreen", true},
+        {GAME_TEXT_INPUT, GAME_LOAD_MAP, "DrawLoadMapScreen", true},
+        {GAME_FILE_OPTIONS, GAME_LOAD_MAP, "DrawLoadMapScreen", true},
         // Over the file options, whose own row draws the battle screen and
         // the panel, the overlay keeps its table.
         {GAME_MESSAGE_BOX, GAME_FILE_OPTIONS, "DrawFileOptScreen", false},
@@ -461,7 +461,7 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
         // The file-options button, whose panel is not built yet.
         {GAME_MAIN, {"InitFileOptScreen"}, 5, GAME_MAIN},
         {GAME_DEPLOY_VIEW, {}, -1, GAME_MAIN},
-        {GAME_CAREER, {"LeaveCareerScreen"}, -1, GAME_CAREER},
+        {GAME_LOAD_MAP, {"LeaveLoadMapScreen"}, -1, GAME_LOAD_MAP},
         {GAME_MULTIPLAYER, {}, -1, GAME_MULTIPLAYER},  // Start is not enabled: nothing happens
         {GAME_NONE, {}, -1, GAME_NONE},
         {GAME_WAIT, {}, -1, GAME_WAIT},
@@ -610,11 +610,11 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, false, false, VK_ESCAPE, GAME_CAREER, {"LeaveCareerScreen"}},
+        {false, false, false, VK_ESCAPE, GAME_LOAD_MAP, {"LeaveLoadMapScreen"}},
         {false, false, false, VK_UP, GAME_SAVE, {"ScrollSaveListUp"}},
         {false, false, false, VK_DOWN, GAME_LOAD_MAP, {"ScrollMapListDown"}},
         // With a modifier the Esc entry does not match.
-        {true, false, false, VK_ESCAPE, GAME_CAREER, {}},
+        {true, false, false, VK_ESCAPE, GAME_LOAD_MAP, {}},
         // In a mode with a window procedure of its own no command acts.
         {false, false, false, VK_ESCAPE, GAME_WAIT, {}},
         {false, false, false, VK_UP, GAME_TEXT_INPUT, {}},

@@ -298,7 +298,7 @@ const EnterCase kEnterFlagCases[] = {
      GAME_SCENARIO_SIDES},
     {"ManeuverTargeting", GAME_MANEUVER_TARGET, {}, -1, -1, GAME_NONE, GAME_MANEUVER_TARGET},
     {"PowerTargeting", GAME_POWER_TARGET, {}, -1, -1, GAME_MAIN, GAME_POWER_TARGET},
-    {"Encyclopedia", GAME_ENCYCLOPEDIA, {"OpenEncyclopedia"}, -1, -1, GAME_NONE, GAME_ENCYCLOPEDIA},
+    {"EncyclopediaClearsEditing", GAME_ENCYCLOPEDIA, {}, 0, -1},
     {"PathScreen", GAME_PATH, {"OpenPathScreen"}, -1, -1, GAME_NONE, GAME_PATH},
     {"TextEntryRunsNothing", GAME_TEXT_INPUT, {}, -1, -1},
     {"BinkMovieRunsNothing", GAME_BINK_MOVIE, {}, -1, -1},

@@ -68,11 +68,6 @@ constexpr uint8_t kSpottedMask = 0x0F;
 
 bool IsManeuverNumber(int32_t n) { return n >= 0 && n < kManeuverCount; }
 
-// The glory tally stays within its 16 bits.
-int16_t AddGlory(int32_t glory, int32_t amount) {
-    return static_cast<int16_t>(std::clamp(glory + amount, -32768, 32767));
-}
-
 // The deposit a selection holds: its cost, none for a number without a row.
 int16_t DepositOf(int32_t n) { return IsManeuverNumber(n) ? gManeuvers[n].cost : 0; }
 
@@ -216,7 +211,7 @@ bool SelectManeuverFor(int32_t player, int16_t n) {
     PlayerStatsRecord& record = gPlayerRecords[player];
     const int32_t available = record.glory + DepositOf(record.selectedManeuver);
     if (available < gManeuvers[n].cost) return false;
-    record.glory = AddGlory(available, -gManeuvers[n].cost);
+    record.glory = AddGlory(record.glory, DepositOf(record.selectedManeuver) - gManeuvers[n].cost);
     record.selectedManeuver = n;
     return true;
 }

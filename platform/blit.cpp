@@ -5,6 +5,12 @@
 #include "platform/internal.h"
 #include "platform/surface.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -34,37 +40,135 @@ struct Effects {
     bool mirrorUpDown;
 };
 
-// One unscaled keyed row, written as a select so the compiler copies many
-// pixels at once (source and destination never overlap: see SourceOf).
+// Rows of pixels. The keyed rows pick, pixel by pixel, the source unless it
+// is the colour key, eight pixels at a time. The last block of a row may
+// overlap the one before it: it is picked from the destination as it was
+// before the row and stored last, so it writes what that block wrote (source
+// and destination never overlap: see SourceOf).
+#if defined(__SSE2__)
+__m128i PickKeyed(__m128i source, __m128i target, __m128i keys) {
+    const __m128i transparent = _mm_cmpeq_epi16(source, keys);
+    return _mm_or_si128(_mm_and_si128(transparent, target), _mm_andnot_si128(transparent, source));
+}
+__m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+#if defined(__x86_64__)
+// The same sixteen pixels at a time, on processors that can.
+__attribute__((target("avx2"))) void KeyedRowWide(uint16_t* __restrict out, const uint16_t* __restrict in, int width,
+                                                  uint16_t key) {
+    const __m256i keys = _mm256_set1_epi16(static_cast<short>(key));
+    const int last = width - 16;
+    const __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + last));
+    const __m256i lastTarget = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + last));
+    const __m256i tail = _mm256_blendv_epi8(lastSource, lastTarget, _mm256_cmpeq_epi16(lastSource, keys));
+    for (int x = 0; x < last; x += 16) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_blendv_epi8(source, target, _mm256_cmpeq_epi16(source, keys)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + last), tail);
+}
+
+const bool kWideRows = __builtin_cpu_supports("avx2");
+#endif
+
 void KeyedRow(uint16_t* __restrict out, const uint16_t* __restrict in, int width, uint16_t key) {
+#if defined(__x86_64__)
+    if (kWideRows && width >= 16) {
+        KeyedRowWide(out, in, width, key);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (width >= 8) {
+        const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+        const int last = width - 8;
+        const __m128i tail = PickKeyed(Load(in + last), Load(out + last), keys);
+        for (int x = 0; x < last; x += 8) Store(out + x, PickKeyed(Load(in + x), Load(out + x), keys));
+        Store(out + last, tail);
+        return;
+    }
+#endif
     for (int x = 0; x < width; ++x) out[x] = in[x] == key ? out[x] : in[x];
 }
 
+// Every other pixel of `in` (the half-size copy of the zoomed-out map): the
+// even pixels of two blocks of eight, sign-extended to 32 bits and packed
+// back without saturating.
+void HalfRow(uint16_t* __restrict out, const uint16_t* __restrict in, int width) {
+    ptrdiff_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 8 <= width; x += 8) {
+        const __m128i low = _mm_srai_epi32(_mm_slli_epi32(Load(in + 2 * x), 16), 16);
+        const __m128i high = _mm_srai_epi32(_mm_slli_epi32(Load(in + 2 * x + 8), 16), 16);
+        Store(out + x, _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; x < width; ++x) out[x] = in[2 * x];
+}
+
+void KeyedHalfRow(uint16_t* __restrict out, const uint16_t* __restrict in, int width, uint16_t key) {
+    ptrdiff_t x = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+    for (; x + 8 <= width; x += 8) {
+        const __m128i low = _mm_srai_epi32(_mm_slli_epi32(Load(in + 2 * x), 16), 16);
+        const __m128i high = _mm_srai_epi32(_mm_slli_epi32(Load(in + 2 * x + 8), 16), 16);
+        Store(out + x, PickKeyed(_mm_packs_epi32(low, high), Load(out + x), keys));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint16_t p = in[2 * x];
+        if (p != key) out[x] = p;
+    }
+}
+
 // Copies (and stretches by nearest pixel) `src` into the rectangle `d` of the
-// destination pixels.
+// destination pixels. The unscaled and the exact half-size copies, which
+// every frame makes, take rows of their own.
 void CopyPixels(uint16_t* dst, int dstStride, const RECT& d, const Source& src, const Effects& fx) {
     const int dw = d.right - d.left;
     const int dh = d.bottom - d.top;
-    const bool unscaled = !fx.mirrorLeftRight && dw == src.width;
-    const bool plain = unscaled && !fx.keyed;
-    std::vector<int> columns;
-    if (!unscaled) {
-        columns.resize(static_cast<size_t>(dw));
-        for (int x = 0; x < dw; ++x) {
-            int sx = static_cast<int>(static_cast<int64_t>(x) * src.width / dw);
-            columns[static_cast<size_t>(x)] = fx.mirrorLeftRight ? src.width - 1 - sx : sx;
+    const bool mirrored = fx.mirrorLeftRight || fx.mirrorUpDown;
+    uint16_t* first = dst + static_cast<size_t>(d.top) * dstStride + d.left;
+    if (!mirrored && dw == src.width && dh == src.height) {
+        for (int y = 0; y < dh; ++y) {
+            const uint16_t* in = src.pixels + static_cast<size_t>(y) * src.stride;
+            uint16_t* out = first + static_cast<size_t>(y) * dstStride;
+            if (fx.keyed) {
+                KeyedRow(out, in, dw, fx.key);
+            } else {
+                std::memcpy(out, in, static_cast<size_t>(dw) * 2);
+            }
         }
+        return;
+    }
+    if (!mirrored && 2 * dw == src.width && 2 * dh == src.height) {
+        for (int y = 0; y < dh; ++y) {
+            const uint16_t* in = src.pixels + static_cast<size_t>(2 * y) * src.stride;
+            uint16_t* out = first + static_cast<size_t>(y) * dstStride;
+            if (fx.keyed) {
+                KeyedHalfRow(out, in, dw, fx.key);
+            } else {
+                HalfRow(out, in, dw);
+            }
+        }
+        return;
+    }
+    std::vector<int> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x) {
+        int sx = static_cast<int>(static_cast<int64_t>(x) * src.width / dw);
+        columns[static_cast<size_t>(x)] = fx.mirrorLeftRight ? src.width - 1 - sx : sx;
     }
     for (int y = 0; y < dh; ++y) {
         int sy = static_cast<int>(static_cast<int64_t>(y) * src.height / dh);
         if (fx.mirrorUpDown) sy = src.height - 1 - sy;
         const uint16_t* in = src.pixels + static_cast<size_t>(sy) * src.stride;
-        uint16_t* out = dst + static_cast<size_t>(d.top + y) * dstStride + d.left;
-        if (plain) {
-            std::memcpy(out, in, static_cast<size_t>(dw) * 2);
-        } else if (unscaled) {
-            KeyedRow(out, in, dw, fx.key);
-        } else if (fx.keyed) {
+        uint16_t* out = first + static_cast<size_t>(y) * dstStride;
+        if (fx.keyed) {
             for (int x = 0; x < dw; ++x) {
                 uint16_t p = in[columns[static_cast<size_t>(x)]];
                 if (p != fx.key) out[x] = p;

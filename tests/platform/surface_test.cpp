@@ -207,6 +207,50 @@ TEST(Blits, StretchTakesTheNearestPixel) {
     EXPECT_EQ(std::vector<uint16_t>(small->Pixels(), small->Pixels() + 4), (std::vector<uint16_t>{0, 2, 8, 10}));
 }
 
+// The copies every frame makes (unscaled and exactly half size, plain and
+// keyed) go through rows of their own, several pixels at a time: on every
+// width, short rows and the last pixels of a row included, they give the
+// pixels of the nearest-pixel rule: destination (x, y) takes source
+// (x * sourceWidth / width, y * sourceHeight / height) unless it is the key.
+TEST(Blits, TheFastRowsGiveThePixelsOfTheNearestPixelRule) {
+    DisplayPtr dd = MakeDisplay();
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 214013 + 2531011;
+        return static_cast<uint16_t>(seed >> 16);
+    };
+    for (int half = 0; half < 2; ++half) {
+        for (int keyed = 0; keyed < 2; ++keyed) {
+            for (int width = 1; width <= 40; ++width) {
+                const int height = 3;
+                const int scale = half ? 2 : 1;
+                SurfacePtr src = MakeSurface(dd.get(), width * scale + 5, height * scale, true);
+                SurfacePtr dst = MakeSurface(dd.get(), width + 3, height);
+                for (int i = 0; i < src->Width() * src->Height(); ++i)
+                    src->Pixels()[i] = next() % 3 == 0 ? kKey : next();
+                for (int i = 0; i < dst->Width() * dst->Height(); ++i) dst->Pixels()[i] = next();
+                const std::vector<uint16_t> before(dst->Pixels(), dst->Pixels() + dst->Width() * dst->Height());
+                RECT from{1, 0, 1 + width * scale, height * scale};
+                RECT to{2, 0, 2 + width, height};
+                ASSERT_EQ(dst->Blt(&to, src.get(), &from, DDBLT_WAIT | (keyed ? DDBLT_KEYSRC : 0), nullptr), DD_OK);
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < dst->Width(); ++x) {
+                        const uint16_t old = before[static_cast<size_t>(y * dst->Width() + x)];
+                        uint16_t want = old;
+                        if (x >= 2 && x < 2 + width) {
+                            const uint16_t p = src->Pixels()[(y * scale) * src->Width() + 1 + (x - 2) * scale];
+                            want = keyed && p == kKey ? old : p;
+                        }
+                        ASSERT_EQ(dst->Pixels()[y * dst->Width() + x], want)
+                            << (half ? "half size" : "unscaled") << (keyed ? ", keyed" : "") << ", width " << width
+                            << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Blits, OverlappingCopyOnOneSurfaceReadsTheOldPixels) {
     DisplayPtr dd = MakeDisplay();
     SurfacePtr s = MakeSurface(dd.get(), 6, 1);

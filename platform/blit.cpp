@@ -73,7 +73,12 @@ __attribute__((target("avx2"))) void KeyedRowWide(uint16_t* __restrict out, cons
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + last), tail);
 }
 
-const bool kWideRows = __builtin_cpu_supports("avx2");
+// Asked once, at start-up; the features are read here rather than relying on
+// the order of the start-up routines.
+const bool kWideRows = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 void KeyedRow(uint16_t* __restrict out, const uint16_t* __restrict in, int width, uint16_t key) {

@@ -1,6 +1,7 @@
 // The blitters players feel on every frame, each beside a plain memcpy of
-// the same number of bytes: a keyed 76 x 90 unit-sized shape, a full-screen
-// BltFast and a full 800 x 600 page update (flip and resynchronisation).
+// the same number of bytes: a keyed 76 x 90 unit-sized shape (also beside a
+// memcpy of its rows one by one), a full-screen BltFast and a full 800 x 600
+// page update (flip and resynchronisation).
 #include "engine/page_output.h"
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
@@ -76,6 +77,24 @@ BENCHMARK(BM_KeyedShapeBlit76x90);
 
 void BM_Memcpy76x90(benchmark::State& state) { MemcpyBytes(state, kShapeBytes); }
 BENCHMARK(BM_Memcpy76x90);
+
+// The same bytes copied as the blit must copy them: 90 rows of 152 bytes
+// into rows 1,600 bytes apart on an 800 x 600 screen, a memcpy per row. The
+// shape blit cannot beat this; one contiguous memcpy is the cache's limit.
+void BM_RowByRowMemcpy76x90(benchmark::State& state) {
+    std::vector<uint16_t> from(size_t{kShapeWidth} * kShapeHeight, 0x5A5A);
+    std::vector<uint16_t> to(size_t{800} * 600);
+    for (auto _ : state) {
+        for (int y = 0; y < kShapeHeight; ++y) {
+            std::memcpy(&to[static_cast<size_t>(200 + y) * 800 + 300], &from[static_cast<size_t>(y) * kShapeWidth],
+                        size_t{kShapeWidth} * 2);
+        }
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kShapeBytes));
+}
+BENCHMARK(BM_RowByRowMemcpy76x90);
 
 void BM_BltFastFullScreen(benchmark::State& state) {
     Display& display = TheDisplay();

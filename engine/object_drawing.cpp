@@ -186,8 +186,14 @@ uint8_t DrawUnitObjectOnMap(int16_t objectIx, SurfaceRect* target) {
         int32_t top = 0;
         PlaceFrame(table->entries[frame], object.x, object.y, 1.0f, mirror, &left, &top);
         DDBLTFX fx = MirrorEffects();
-        if (!BltShape(target, table, frame, left - target->left, top - target->top,
-                      mirror ? (kKeyed | DDBLT_DDFX) : kKeyed, mirror ? &fx : nullptr)) {
+        // A picture wholly outside the target (a neighbour's unit when one
+        // hex is redrawn, a unit beyond the map picture) has nothing to
+        // draw; the blit would refuse it, which is no failure.
+        const ShapeEntry& entry = table->entries[frame];
+        const bool meets = left < target->right && left + entry.width > target->left && top < target->bottom &&
+                           top + entry.height > target->top;
+        if (meets && !BltShape(target, table, frame, left - target->left, top - target->top,
+                               mirror ? (kKeyed | DDBLT_DDFX) : kKeyed, mirror ? &fx : nullptr)) {
             DebugLog(0, mirror ? "failed to draw unit with rot\n" : "failed to draw unit without rot\n");
         }
         drawn = true;

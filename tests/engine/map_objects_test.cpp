@@ -137,6 +137,28 @@ TEST_F(ObjectTest, AUnitShowsTheFrameOfItsFacingAndStepMirroredForTheLeftFacings
     }
 }
 
+// One hex redrawn draws the units of the hexes around it into the hex's box:
+// a picture that does not reach into the box has nothing to draw and is no
+// failure (the test fails on any error logged); one that reaches in is cut
+// to the box.
+TEST_F(ObjectTest, APictureOutsideItsTargetIsNotDrawnAndNoFailure) {
+    gShowHexInfo = 0;
+    UnitRecord* unit = AddUnit(0, 0, kEquip, 5, 5, 0);
+    const int x = CentreX(5, 5);
+    const int y = CentreY(5);
+    // The picture covers x - 30 .. x + 29.
+    SurfaceRect right = {x + 30, y - 10, x + 100, y + 10, gMapBackSurface};
+    SurfaceRect left = {x - 100, y - 10, x - 30, y + 10, gMapBackSurface};
+    SurfaceRect below = {x - 30, y + 60, x + 30, y + 120, gMapBackSurface};
+    for (SurfaceRect* target : {&right, &left, &below}) EXPECT_EQ(DrawUnitObjectOnMap(unit->objectIx, target), 1);
+    EXPECT_EQ(MapAt(x + 29, y + 1), 0x0841);
+    EXPECT_EQ(MapAt(x - 30, y + 1), 0x0841);
+    SurfaceRect reaching = {x + 20, y - 10, x + 100, y + 10, gMapBackSurface};
+    EXPECT_EQ(DrawUnitObjectOnMap(unit->objectIx, &reaching), 1);
+    EXPECT_EQ(MapAt(x + 29, y + 1), RightColour(0));
+    EXPECT_EQ(MapAt(x + 19, y + 1), 0x0841) << "cut to the target";
+}
+
 TEST_F(ObjectTest, ObjectsAreDrawnRowByRowWhateverOrderTheyCameIn) {
     gShowHexInfo = 0;
     // (5, 6) is in the row below (5, 5); their pictures overlap at x 388..409, y 384..395.
@@ -407,8 +429,6 @@ TEST_F(ObjectTest, MapAnimationsKeepClearOfShadingAndUnits) {
 }
 
 TEST_F(ObjectTest, CombatAnimationsPlayEightStepsAndPutTheUnitBack) {
-    // The back buffer of the small test map does not hold every step of the animation.
-    const AllowLogErrors backBuffer{"Back Buffer failed"};
     UnitRecord* unit = AddUnit(0, 0, kEquip, 5, 5, 2);
     UnitRecord* target = AddUnit(1, 0, kEquip, 6, 5, 6);
     gEquipment[kEquip].hitEffect = 3;

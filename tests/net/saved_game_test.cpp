@@ -166,10 +166,6 @@ void SetText(int section, int slot, const char* text) {
 
 class SavedGameTest : public MapTest {
 protected:
-    // The units' pictures are loaded on demand; the blits at the view's
-    // edge are refused.
-    const AllowLogErrors edges_{"failed to draw unit", "Back Buffer failed"};
-
     void SetUp() override {
         MapTest::SetUp();
         UseDemoData();

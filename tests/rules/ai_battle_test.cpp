@@ -26,9 +26,8 @@ std::vector<std::string> DemoScenarios() {
 }
 
 class BattleTest : public ::testing::Test {
-    // Whole battles of computer players: no human is left to hand the turn
-    // to, and the save-under of an object at the map's edge is refused.
-    const AllowLogErrors battleNoise_{"unable to find player to deploy", "Back Buffer failed"};
+    // Whole battles of computer players: no human is left to hand the turn to.
+    const AllowLogErrors battleNoise_{"unable to find player to deploy"};
 
 protected:
     void SetUp() override {

@@ -29,7 +29,6 @@
 #include "world/service_record.h"
 #include "rules/maneuvers.h"
 #include "world/unit_actions.h"
-#include "tests/support/log_check.h"
 #include "foundation/dice.h"
 
 #include <cstring>
@@ -65,10 +64,6 @@ private:
 };
 
 class BattleRoadTest : public FrontEndTest {
-    // Units at the view's edge and save-unders at the map's edge are refused
-    // by the blits; a whole battle draws many of them.
-    const AllowLogErrors edgeBlits_{"failed to draw unit", "Back Buffer failed"};
-
 protected:
     void ClickButton(const ButtonRecord* table, int button) {
         const Spot s = Centre(table[button]);

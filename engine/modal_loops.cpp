@@ -352,9 +352,14 @@ LRESULT TextInputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 bool ReplayPendingClick() {
     if (gPendingClick == 0) return true;
-    const uint8_t taken = ScanButtons(static_cast<UINT>(gPendingClick), gPendingClickX, gPendingClickY);
+    const auto release = static_cast<UINT>(gPendingClick);
     gPendingClick = 0;
-    return taken != 0;
+    // The entry swallowed the press: a button acts on a release only after
+    // its own press, and on a right click at the press, so the whole click
+    // is passed on.
+    if (release == WM_RBUTTONUP) return ScanButtons(WM_RBUTTONDOWN, gPendingClickX, gPendingClickY) != 0;
+    ScanButtons(WM_LBUTTONDOWN, gPendingClickX, gPendingClickY);
+    return ScanButtons(release, gPendingClickX, gPendingClickY) != 0;
 }
 
 // --- Pop-up text -------------------------------------------------------------------

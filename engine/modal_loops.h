@@ -112,7 +112,8 @@ bool InputText(int32_t maxLength, uint8_t lettersDigitsOnly, const char* initial
 int32_t InputNumber(int32_t value, int32_t min, int32_t max, EditDrawCallback draw);
 int32_t InputNumberEx(int32_t value, int32_t min, int32_t max, EditDrawCallback draw, uint8_t caretAtEnd);
 // Passes the click that ended an entry to the buttons of the screen
-// underneath and clears it; the scan's result, or 1 when there was none.
+// underneath, press and release, and clears it; whether a button took the
+// release (a right click: the press), or 1 when there was none.
 bool ReplayPendingClick();
 
 // Shows a text in a box 10 pixels larger than the rectangle, over the

@@ -240,33 +240,49 @@ TEST_F(ModalLoopTest, NumberEntryReplacesTheLastDigitClampsAndRaisesToTheMinimum
     EXPECT_EQ(InputNumber(5, 0, 2000000000, CountingDraw), 2000000000) << "long digit runs stop and clamp";
 }
 
-int gReleases = 0;
-void CountRelease() { ++gReleases; }
+int gActions = 0;
+void CountAction() { ++gActions; }
 
+// The entry swallows the press; the whole click is passed on afterwards, so
+// a button acts as it would on a click of its own: an act-on-press button's
+// release action, a plain button's action, a right click's action.
 TEST_F(ModalLoopTest, AClickEndsTheEntryAndIsThenPassedToTheScreenUnderneath) {
-    static ButtonRecord screen[2] = {
+    static ButtonRecord screen[4] = {
         {BTN_ENABLED | BTN_ON_PRESS, 100, 100, 200, 150, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-         CountRelease},
+         CountAction},
+        {BTN_ENABLED, 300, 100, 400, 150, -1, -1, 0, nullptr, nullptr, CountAction, nullptr, nullptr, nullptr},
+        {BTN_ENABLED, 500, 100, 600, 150, -1, -1, 0, nullptr, nullptr, nullptr, CountAction, nullptr, nullptr},
         {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
-    // A screen whose enter routine keeps its table when it comes back from the entry.
-    gGameMode = GAME_MAIN;
-    SetButtonTable(screen);
-    gReleases = 0;
-    Type("abc");
-    hl::Click(150, 120);
-    EXPECT_TRUE(InputText(20, 0, "", CountingDraw));
-    EXPECT_STREQ(gEditText, "abc");
-    EXPECT_EQ(gEditEndedByClick, 1);
-    EXPECT_EQ(gPendingClick, static_cast<int32_t>(WM_LBUTTONUP));
-    EXPECT_EQ(gReleases, 0) << "the entry only keeps the click";
-    EXPECT_EQ(gGameMode, GAME_MAIN);
-    EXPECT_EQ(gPrevGameMode, GAME_WAR_ROOM) << "the previous-mode record is restored";
+    struct Case {
+        const char* name;
+        int x;
+        bool right;
+    };
+    const Case cases[] = {
+        {"act-on-press button", 150, false}, {"plain button", 350, false}, {"right click", 550, true}};
+    for (const Case& c : cases) {
+        // A screen whose enter routine keeps its table when it comes back from the entry.
+        gGameMode = GAME_MAIN;
+        gPrevGameMode = GAME_WAR_ROOM;
+        SetButtonTable(screen);
+        gActions = 0;
+        Type("abc");
+        hl::Click(c.x, 120, c.right);
+        EXPECT_TRUE(InputText(20, 0, "", CountingDraw)) << c.name;
+        EXPECT_STREQ(gEditText, "abc") << c.name;
+        EXPECT_EQ(gEditEndedByClick, 1) << c.name;
+        EXPECT_EQ(gPendingClick, static_cast<int32_t>(c.right ? WM_RBUTTONUP : WM_LBUTTONUP)) << c.name;
+        EXPECT_EQ(gActions, 0) << c.name << ": the entry only keeps the click";
+        EXPECT_EQ(gGameMode, GAME_MAIN) << c.name;
+        EXPECT_EQ(gPrevGameMode, GAME_WAR_ROOM) << c.name << ": the previous-mode record is restored";
 
-    EXPECT_TRUE(ReplayPendingClick());
-    EXPECT_EQ(gReleases, 1);
-    EXPECT_EQ(gPendingClick, 0);
-    EXPECT_TRUE(ReplayPendingClick()) << "nothing pending";
+        EXPECT_TRUE(ReplayPendingClick()) << c.name;
+        EXPECT_EQ(gActions, 1) << c.name;
+        EXPECT_EQ(gPendingClick, 0) << c.name;
+        EXPECT_TRUE(ReplayPendingClick()) << c.name << ": nothing pending";
+        EXPECT_EQ(gActions, 1) << c.name;
+    }
 }
 
 void SwitchToBattle(const char*) {

@@ -12,7 +12,6 @@
 #include "engine/modal_loops.h"
 #include "engine/page_output.h"
 #include "foundation/debug.h"
-#include "foundation/memory.h"
 #include "foundation/program.h"
 #include "foundation/text_tables.h"
 #include "foundation/unit_shapes.h"
@@ -30,6 +29,7 @@
 #include "world/scenario_file.h"
 #include "world/service_record.h"
 #include "world/turns.h"
+#include "world/unit_names.h"
 #include "world/units.h"
 
 #include <cstdio>
@@ -82,7 +82,6 @@ constexpr int kGuiSaveArmy = 254;
 constexpr int kGuiTooMany = 360;
 constexpr int kGuiNoGlory = 361;
 constexpr int kGuiArmyFull = 362;
-constexpr int kRenameLength = 20;
 
 constexpr uint16_t kOn = BTN_ENABLED | BTN_PICTURE | BTN_PRE_DRAW;
 constexpr uint16_t kSlot = BTN_ENABLED | BTN_ON_PRESS;
@@ -814,22 +813,8 @@ void ManageWargearPageButton() {
 void RenameManageUnit() {
     UnitRecord* unit = gManageUnit;
     if (unit == nullptr || (!IsUnitInManageList(unit, kArmyList) && !IsUnitInManageList(unit, kReserveList))) return;
-    const bool ok = InputText(kRenameLength, 0, nullptr, DrawRenameField);
-    if (ok && gEditText[0] != '\0' && !gEditAborted) {
-        int16_t slot = -1;
-        if ((unit->flags & UF_CUSTOM_NAME) && unit->nameIx < kGlobalTextSlots) {
-            slot = static_cast<int16_t>(unit->nameIx);
-            FreeGlobalTextEntry(1, slot);
-            gGlobalText[1][slot] = static_cast<char*>(MEM_CALLOC(kRenameLength + 1, 1));
-        } else {
-            slot = AllocGlobalTextEntry(1, kRenameLength + 1);
-        }
-        if (slot >= 0 && gGlobalText[1][slot] != nullptr) {
-            std::snprintf(gGlobalText[1][slot], kRenameLength + 1, "%.20s", gEditText);
-            unit->nameIx = static_cast<uint16_t>(slot);
-            unit->flags |= UF_CUSTOM_NAME;
-        }
-    }
+    const bool ok = InputText(kCustomNameLength, 0, nullptr, DrawRenameField);
+    if (ok && !gEditAborted) SetCustomUnitName(unit, gEditText);
     ReplayPendingClick();
     ForceRedraw(1);
 }

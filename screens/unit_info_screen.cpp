@@ -13,7 +13,6 @@
 #include "engine/page_output.h"
 #include "engine/shape_drawing.h"
 #include "foundation/draw_targets.h"
-#include "foundation/memory.h"
 #include "foundation/popup_messages.h"
 #include "foundation/program.h"
 #include "foundation/shape_tables.h"
@@ -49,7 +48,6 @@ constexpr int16_t kPowerPrev = 23, kPowerNext = 24, kPowerTextDown = 25, kPowerT
 constexpr int16_t kSpecialPrev = 27, kSpecialNext = 28, kSpecialTextDown = 29, kSpecialTextUp = 30;
 constexpr SurfaceRect kPane = {398, 226, 585, 283, nullptr};
 constexpr int16_t kPanePage = 3;
-constexpr int kRenameLength = 20;
 constexpr int kFirstIconSpecial = 23;
 
 constexpr uint16_t kPic = BTN_PICTURE | BTN_PRE_DRAW;
@@ -205,22 +203,8 @@ void DrawRenameText(const char* text) {
 void RenameShownUnit() {
     UnitRecord* unit = gUnitInfoPtr;
     if (unit == nullptr) return;
-    const bool ok = InputText(kRenameLength, 0, nullptr, DrawRenameText);
-    if (ok && gEditText[0] != '\0' && !gEditAborted) {
-        int16_t slot = -1;
-        if ((unit->flags & UF_CUSTOM_NAME) && unit->nameIx < kGlobalTextSlots) {
-            slot = static_cast<int16_t>(unit->nameIx);
-            FreeGlobalTextEntry(1, slot);
-            gGlobalText[1][slot] = static_cast<char*>(MEM_CALLOC(kRenameLength + 1, 1));
-        } else {
-            slot = AllocGlobalTextEntry(1, kRenameLength + 1);
-        }
-        if (slot >= 0 && gGlobalText[1][slot] != nullptr) {
-            std::snprintf(gGlobalText[1][slot], kRenameLength + 1, "%.20s", gEditText);
-            unit->nameIx = static_cast<uint16_t>(slot);
-            unit->flags |= UF_CUSTOM_NAME;
-        }
-    }
+    const bool ok = InputText(kCustomNameLength, 0, nullptr, DrawRenameText);
+    if (ok && !gEditAborted) SetCustomUnitName(unit, gEditText);
     ReplayPendingClick();
     ForceRedraw(1);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/page_output.h"
 #include "engine/small_ui.h"
+#include "foundation/memory.h"
 #include "foundation/program.h"
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
@@ -36,6 +37,25 @@ const char* GetUnitClassName(const UnitRecord* unit) {
 const char* GetEquipName(const EquipRecord* equipment) {
     if (equipment == nullptr) return nullptr;
     return SectionText(0, equipment->equipIx);
+}
+
+bool SetCustomUnitName(UnitRecord* unit, const char* name) {
+    if (unit == nullptr || name == nullptr || name[0] == '\0') return false;
+    constexpr uint32_t kSize = kCustomNameLength + 1;
+    int16_t slot = -1;
+    if ((unit->flags & UF_CUSTOM_NAME) && unit->nameIx < kGlobalTextSlots) {
+        slot = static_cast<int16_t>(unit->nameIx);
+        char*& text = gGlobalText[1][slot];
+        MemFree(text);
+        text = static_cast<char*>(MEM_CALLOC(kSize, 1));
+    } else {
+        slot = AllocGlobalTextEntry(1, kSize);
+    }
+    if (slot < 0 || gGlobalText[1][slot] == nullptr) return false;
+    std::snprintf(gGlobalText[1][slot], kSize, "%.*s", kCustomNameLength, name);
+    unit->nameIx = static_cast<uint16_t>(slot);
+    unit->flags |= UF_CUSTOM_NAME;
+    return true;
 }
 
 void ShowUnitDebugInfo(UnitRecord* unit) {

@@ -357,11 +357,13 @@ void ChatEntryDisplay(const char* text) {
 void ChatInputButton() {
     for (;;) {
         if (!InputText(40, 0, nullptr, ChatEntryDisplay)) return;
-        if (gEditText[0] != '\0' && gEditEndedByClick) {
+        // A click elsewhere ends the entry, a line typed or not, and acts
+        // where it was made; the line is not sent.
+        if (gEditEndedByClick) {
             ReplayPendingClick();
             return;
         }
-        if (gEditAborted && !gEditEndedByClick) break;
+        if (gEditAborted) break;
         if (gEditText[0] != '\0') {
             // The three toggles stand for the other players in slot order.
             int16_t toggle = 18;

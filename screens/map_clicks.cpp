@@ -212,9 +212,10 @@ void MapRightClick() {
     if (gGameMode == GAME_MANEUVER_TARGET) EndManeuverTargeting();
     if (gStrategicMap) {
         if (CentreViewFromOverview(gMouseX, gMouseY)) {
-            SetMainScreenButtons();
+            // The buttons follow the view the click leads to, as the left click's do.
             ToggleStrategicMap();
             gZoomOut = 0;
+            SetMainScreenButtons();
             gScreenDirty = 1;
         }
         return;

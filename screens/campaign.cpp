@@ -7,6 +7,7 @@
 #include "engine/game_modes.h"
 #include "foundation/debug.h"
 #include "foundation/paths.h"
+#include "foundation/refusal.h"
 #include "foundation/scenario_text.h"
 #include "foundation/text_tables.h"
 #include "net/session.h"
@@ -21,7 +22,6 @@
 #include "world/victory.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -47,15 +47,12 @@ const char* CheckNameField(const char* field, size_t size, bool mayBeEmpty) {
     return nullptr;
 }
 
-char gCampaignRefusal[160];
+// The last refusal; its reason is what CheckCampaignImage returns.
+Refusal gCampaignRefusal;
 
-// The reason, formatted into gCampaignRefusal.
-__attribute__((format(printf, 1, 2))) const char* Refuse(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(gCampaignRefusal, sizeof gCampaignRefusal, format, args);
-    va_end(args);
-    return gCampaignRefusal;
+const char* Refuse(const Refusal& refusal) {
+    gCampaignRefusal = refusal;
+    return gCampaignRefusal.Reason();
 }
 
 }  // namespace
@@ -97,16 +94,16 @@ const char* CampaignBlockDescription(int16_t block) {
 
 const char* CheckCampaignImage(const uint8_t* data, size_t size) {
     if (data == nullptr || size != sizeof(CampaignImage)) {
-        return Refuse("it holds %zu bytes; a campaign file holds %zu", size, sizeof(CampaignImage));
+        return Refuse(Refusal::Because("it holds %zu bytes; a campaign file holds %zu", size, sizeof(CampaignImage)));
     }
     static CampaignImage image;
     std::memcpy(&image, data, sizeof image);
     if (image.blockCount < 1 || image.blockCount > kCampaignBlocks) {
-        return Refuse("it counts %d blocks, not 1 to 24", image.blockCount);
+        return Refuse(Refusal::Because("it counts %d blocks, not 1 to 24", image.blockCount));
     }
     if (const char* why =
             CheckNameField(image.campaignDescFName, sizeof image.campaignDescFName, /*mayBeEmpty=*/true)) {
-        return Refuse("its description file name %s", why);
+        return Refuse(Refusal::Because("its description file name %s", why));
     }
     const int32_t equipment = EquipmentLimit();
     for (int32_t b = 0; b < kCampaignBlocks; ++b) {
@@ -115,21 +112,23 @@ const char* CheckCampaignImage(const uint8_t* data, size_t size) {
         for (uint8_t equipIx : block.unitsGained) {
             if (equipIx == 0) break;
             if (equipIx >= equipment)
-                return Refuse("block %d gains unit type %d, which the game lacks", b, static_cast<int>(equipIx));
+                return Refuse(Refusal::Because("block %d gains unit type %d, which the game lacks", b,
+                                               static_cast<int>(equipIx)));
         }
         if (b >= image.blockCount) continue;
         if (const char* why = CheckNameField(block.scenarioName, sizeof block.scenarioName, /*mayBeEmpty=*/false)) {
-            return Refuse("the scenario name of block %d %s", b, why);
+            return Refuse(Refusal::Because("the scenario name of block %d %s", b, why));
         }
         if (const char* why = CheckNameField(block.openVoiceFName, sizeof block.openVoiceFName, /*mayBeEmpty=*/true)) {
-            return Refuse("the voice file name of block %d %s", b, why);
+            return Refuse(Refusal::Because("the voice file name of block %d %s", b, why));
         }
         if (const char* why = CheckNameField(block.openTextFName, sizeof block.openTextFName, /*mayBeEmpty=*/true)) {
-            return Refuse("the briefing file name of block %d %s", b, why);
+            return Refuse(Refusal::Because("the briefing file name of block %d %s", b, why));
         }
         if ((block.branch < 0 || block.branch >= image.blockCount) && block.branch != kCampaignWon &&
             block.branch != kCampaignLost) {
-            return Refuse("block %d leads to block %d, which is not in the campaign", b, block.branch);
+            return Refuse(
+                Refusal::Because("block %d leads to block %d, which is not in the campaign", b, block.branch));
         }
     }
     return nullptr;

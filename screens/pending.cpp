@@ -12,13 +12,10 @@
 #include "screens/options_screen.h"
 #include "screens/inspect_screen.h"
 #include "screens/scenario_select.h"
-#include "screens/campaign_screen.h"
 #include "screens/map_chooser.h"
 #include "screens/war_room.h"
-#include "screens/briefing.h"
 #include "screens/path_screen.h"
 #include "screens/customize.h"
-#include "screens/player_name.h"
 #include "foundation/pending_calls.h"
 #include "screens/unbuilt_screens.h"
 #include "engine/game_modes.h"
@@ -39,25 +36,15 @@ void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
 void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawOptionsScreen() { NotePendingCall(__func__); }
-uint8_t gBannerChoice = 0;
-void InitCampaignScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawCampaignScreen() { NotePendingCall(__func__); }
-void LeaveCampaignSelect() { NotePendingCall(__func__); }
 void EnterLoadMapScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawLoadMapScreen() { NotePendingCall(__func__); }
 void LeaveLoadMapScreen() { NotePendingCall(__func__); }
 void ScrollMapListUp() { NotePendingCall(__func__); }
 void ScrollMapListDown() { NotePendingCall(__func__); }
-void InitBriefingScreen() { NotePendingCall(__func__); }
-void DrawBriefingScreen() { NotePendingCall(__func__); }
 void DrawPathScreen() { NotePendingCall(__func__); }
 void InitCustomizeScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawCustomizeScreen() { NotePendingCall(__func__); }
-void InitPlayerNameScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawPlayerNameScreen() { NotePendingCall(__func__); }
 uint8_t OpenPathScreen() {
     LeaveUnbuiltScreen(__func__);
     return 1;
 }
-ButtonRecord gCampaignButtons[] = {
-    {BTN_END, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};

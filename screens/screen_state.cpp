@@ -4,9 +4,13 @@
 #include "screens/army_manage.h"
 #include "screens/battle_panel.h"
 #include "screens/career_screen.h"
+#include "screens/briefing.h"
 #include "screens/campaign.h"
 #include "screens/credits.h"
 #include "screens/encyclopedia.h"
+#include "screens/campaign_list.h"
+#include "screens/campaign_screen.h"
+#include "screens/player_name.h"
 #include "screens/battle_screen.h"
 #include "screens/info_panel.h"
 #include "screens/inspect_screen.h"
@@ -88,4 +92,8 @@ void ResetScreenGlobals() {
     ResetEncyclopedia();
     FreeCredits();
     ResetCareerGlobals();
+    ResetBriefingGlobals();
+    ResetCampaignScreenGlobals();
+    ResetPlayerNameGlobals();
+    FreeCampaignList();
 }

@@ -41,7 +41,7 @@ TEST_F(TitleTest, TheSingleBattleButtonLeadsToTheWarRoomAndBack) {
 }
 
 TEST_F(TitleTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitle) {
-    for (int button : {0, 5}) {
+    for (int button : {5}) {
         const Spot s = Centre(gTitleButtons[button]);
         Click(s.x, s.y);
         EXPECT_EQ(gGameMode, GAME_TITLE) << button;

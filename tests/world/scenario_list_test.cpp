@@ -25,13 +25,18 @@ int SidesOf(const FileListRecord& entry) {
 TEST(ScenarioListDemo, FindsTheDemoScenariosByPlayerCount) {
     ScenarioFolder folder(true);
     EXPECT_EQ(BuildScenarioList(0), 2);
-    ASSERT_EQ(gScenarioCount, 3);
-    EXPECT_EQ(Title(0), "Crownfall Ford");
-    EXPECT_EQ(Title(1), "Silverbrook Pass");
-    EXPECT_EQ(Title(2), "War of Four Crowns");
-    EXPECT_EQ(SidesOf(gFileList[0]), 2);
-    EXPECT_EQ(SidesOf(gFileList[2]), 4);
-    for (int i = 0; i < 3; ++i) {
+    // The three skirmishes and the campaign's three battles, which only the
+    // lists of every scenario show.
+    ASSERT_EQ(gScenarioCount, 6);
+    EXPECT_EQ(Title(0), "Ambush at Orren Pass");
+    EXPECT_EQ(Title(1), "Crownfall Ford");
+    EXPECT_EQ(Title(2), "Silverbrook Pass");
+    EXPECT_EQ(Title(3), "The Crownfall Crossing");
+    EXPECT_EQ(Title(4), "The Iron Foundry");
+    EXPECT_EQ(Title(5), "War of Four Crowns");
+    EXPECT_EQ(SidesOf(gFileList[1]), 2);
+    EXPECT_EQ(SidesOf(gFileList[5]), 4);
+    for (int i = 0; i < 6; ++i) {
         ASSERT_NE(+gFileList[i].description, nullptr) << Title(i);
         EXPECT_GT(std::strlen(gFileList[i].description), 50u);
         EXPECT_EQ(+gFileList[i].source, LIST_SCENARIO_DIR);

@@ -121,6 +121,19 @@ ButtonSpec Spec(int shape) {
         case 200:
             set(180, 28, "Any race");
             break;
+        // The player-name screen.
+        case 189:
+            set(48, 55, "", kArrowLeft);
+            break;
+        case 194:
+            set(48, 55, "", kArrowRight);
+            break;
+        case 195:
+            set(50, 35, "Back");
+            break;
+        case 196:
+            set(49, 35, "Start");
+            break;
         // The briefing.
         case 201:
             set(57, 37, "Bulletin");

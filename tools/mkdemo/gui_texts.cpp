@@ -274,7 +274,7 @@ std::vector<std::string> GuiTexts() {
         {259, "Glory spent: %d"},      // glory
         {260, "Cost: %d"},             // glory cost
         {261, "Your army costs more glory than you were granted: its first units stay behind."},
-        {262, "Campaign"},
+        {262, "Strategy"},
         {263, "Create a new scenario"},
         {264, "Player"},
         {265, "Scenarios for this number of players"},

@@ -579,14 +579,19 @@ void PaintBriefButtons(ShapeSet& set) {
         Canvas cv(8, 8, Rgb(60, 50, 40));
         set.AddWhole(cv);
     }
-    {  // 1 and 2: the bulletin board
+    {  // 1 and 2: the bulletin board, its dark slate running from one frame
+       // into the other behind the 11 lines the screen prints in light green
+        const uint16_t slate = Rgb(28, 36, 32);
         Canvas cv(300, 245);
         Panel(cv, 0, 0, 300, 245, Rgb(110, 80, 50), 4, 5);
-        Well(cv, 12, 54, 276, 185, Rgb(226, 212, 170));
         Text(cv, 0, 16, 300, 30, "Bulletin", 18, kInk, kBlack);
+        FillRect(cv, 10, 50, 290, 195, slate);
+        FrameRect(cv, 10, 50, 290, 195, Rgb(60, 44, 28), 2);
         set.AddWhole(cv);
         Canvas bar(296, 84);
         Panel(bar, 0, 0, 296, 84, Rgb(110, 80, 50), 3, 6);
+        FillRect(bar, 9, 0, 289, 52, slate);
+        FrameRect(bar, 9, -2, 289, 54, Rgb(60, 44, 28), 2);
         set.AddWhole(bar);
     }
     for (int k = 3; k < 14; ++k) {
@@ -628,7 +633,7 @@ void PaintBriefButtons(ShapeSet& set) {
         }
         set.AddWhole(cv);
     }
-    for (int kind = 0; kind < 4; ++kind)  // 94-105: the flashes
+    for (int kind = 0; kind < 8; ++kind)  // 94-117: the flashes of the eight places
         for (int step = 0; step < 3; ++step) {
             Canvas cv(60, 60);
             Burst(cv, 30, 30, 10.0f + step * 9, 6 + kind, step * 0.4f, Rgb(255, 240, 160), Rgb(255, 255, 255));
@@ -656,9 +661,10 @@ void PaintBannerChoice(ShapeSet& set) {
     Canvas cv(406, 305);
     TitledPanel(cv, 0, 0, 406, 305, "A New Commander", Rgb(88, 76, 62));
     Text(cv, 20, 30, 366, 14, "Your name:", 11, kInk, kBlack, kAlignLeft);
-    Well(cv, 126, 27, 155, 22, Rgb(228, 214, 176));
-    Well(cv, 155, 45, 96, 130, Rgb(40, 36, 32));
-    Text(cv, 0, 180, 406, 16, "Choose your banner", 12, kInk, kBlack);
+    Well(cv, 126, 27, 155, 22, Rgb(34, 40, 34));  // the name, printed in light green
+    Well(cv, 153, 43, 92, 132, Rgb(40, 36, 32));  // the banner stands here
+    Text(cv, 0, 178, 406, 16, "Choose your banner", 12, kInk, kBlack);
+    Well(cv, 46, 277, 314, 22, Rgb(60, 52, 44));  // the help line
     set.AddWhole(cv);
 }
 

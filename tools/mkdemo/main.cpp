@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     mkdemo::BuildArmySets(out);
     mkdemo::WriteArmyFiles(out);
     mkdemo::BuildUnitSets(out);
+    mkdemo::WriteCampaign(out);
     mkdemo::WriteArchive(out);
     mkdemo::ShutdownText();
     std::filesystem::remove_all(out.folder / ".mkdemo", ec);

@@ -23,6 +23,9 @@ void WriteCredits(Output& out);
 // army files of save\armies (army_files.cpp).
 void BuildArmySets(Output& out);
 void WriteArmyFiles(Output& out);
+// The demo campaign: its campaign files and texts, the briefing's maps and
+// the strategy panel.
+void WriteCampaign(Output& out);
 // kstdemo.dat from the gathered members.
 void WriteArchive(Output& out);
 

@@ -4,11 +4,13 @@
 // map writers, beside a copy of its map named after it.
 #include "foundation/memory.h"
 #include "foundation/scenario_text.h"
+#include "editors/scenario_editor.h"
 #include "foundation/text_tables.h"
 #include "tools/mkdemo/output.h"
 #include "tools/mkdemo/world_data.h"
 #include "world/equipment.h"
 #include "world/scenario_file.h"
+#include "world/turns.h"
 #include "world/units.h"
 
 #include <algorithm>
@@ -293,6 +295,77 @@ void FourCrowns(const std::string& folder) {
            "Take the other side's crowns and the bridges. The glades and the hive must both reach the Crownheart.");
 }
 
+// The campaign's battles: the Sylhari player's army waits to be deployed
+// (its units are in the army, not on the map) in the first one and is
+// carried from battle to battle; the later ones hold only the enemy. They
+// are kept out of the skirmish lists.
+void Reserve(int p) {
+    for (UnitRecord& u : gUnits[p]) {
+        if (u.status == UNIT_ON_MAP) u.status = UNIT_ARMY;
+    }
+}
+
+// Saved as the scenario editor saves (its two sides only), so that the
+// army's units keep their status rather than going to the reserve.
+void SaveAsEdited(ScenarioBuilder& b, const std::string& folder, const std::string& name, int turns,
+                  const std::string& description) {
+    gScenario.hiddenFromLists = 1;
+    gScenarioEditing = 1;
+    gMaxPlayers = 2;
+    b.Save(folder, name, turns, description);
+    gScenarioEditing = 0;
+    gMaxPlayers = 4;
+}
+
+void CampaignPass(const std::string& folder) {
+    ScenarioBuilder b(0, "Ambush at Orren Pass");
+    b.Player(0, RACE_SYLHARI, 0, 0, 400, 1500);
+    b.Player(1, RACE_IMPERIAL, 1, 1, 250, 900);
+    b.Zone(0, 1, 5, 5, 10);
+    b.Zone(1, 13, 6, 16, 11);
+    b.Objective(10, 7, -1, "Orren Bridge");
+    b.Objective(5, 3, 0, "Moonwell Glade");
+    b.Army(0, {THM, TAC, ASL, SCT, AER}, -1, {"Elder Thessaly", "Blades of the Vale"}, 2);
+    Reserve(0);
+    b.Army(1, {TAC, SCT, ART}, -1, {"Raiders of Varro"}, 6);
+    SaveAsEdited(b, folder, "camp1", 10,
+                 "Imperial raiders have crossed the Silverbrook at Orren Pass.\n"
+                 "Drive them back over the bridge before their column arrives.");
+}
+
+void CampaignCrossing(const std::string& folder) {
+    ScenarioBuilder b(1, "The Crownfall Crossing");
+    b.Player(0, RACE_SYLHARI, 0, 0, 400, 1500);
+    b.Player(1, RACE_VRAKKAN, 1, 2, 400, 1200);
+    b.Zone(0, 19, 1, 24, 8);
+    b.Zone(1, 2, 13, 7, 19);
+    b.Objective(6, 11, -1, "West Crown Bridge");
+    b.Objective(18, 11, 0, "East Crown Bridge");
+    b.Objective(12, 8, 1, "Hive Mound");
+    HexEventRecord& waystone = b.Event(12, 4, "The waystone answers a Sylhari hand.");
+    waystone.glory = 75;
+    b.Label(12, 4, "Waystone");
+    b.Army(1, {ASL, TAC, DEV, AER}, -1, {"The Gnawing Queen"}, 1);
+    SaveAsEdited(b, folder, "camp2", 12,
+                 "A Vrakkan swarm boils up from the southern jungle toward the crown bridges.\n"
+                 "Hold the crossings and break the brood before it reaches the glades.");
+}
+
+void CampaignFoundry(const std::string& folder) {
+    ScenarioBuilder b(0, "The Iron Foundry");
+    b.Player(0, RACE_SYLHARI, 0, 0, 400, 1500);
+    b.Player(1, RACE_IMPERIAL, 1, 0, 500, 1500);
+    b.Zone(0, 1, 5, 5, 10);
+    b.Zone(1, 13, 6, 16, 11);
+    b.Objective(15, 8, 1, "Ironhold Foundry");
+    b.Objective(10, 7, -1, "Silverbrook Bridge");
+    b.BoobyTrap(12, 7);
+    b.Army(1, {TAC, TAC, DEV, WMC, ART}, -1, {"Captain Varro"}, 6);
+    SaveAsEdited(b, folder, "camp3", 14,
+                 "The foundry at Ironhold arms every Imperial column that marches on the glades.\n"
+                 "Take it, and the border is safe for a generation.");
+}
+
 }  // namespace
 
 bool WriteDemoScenarios(const std::string& folder) {
@@ -303,6 +376,9 @@ bool WriteDemoScenarios(const std::string& folder) {
     SilverbrookPass(folder);
     CrownfallFord(folder);
     FourCrowns(folder);
+    CampaignPass(folder);
+    CampaignCrossing(folder);
+    CampaignFoundry(folder);
     return true;
 }
 

@@ -27,6 +27,7 @@ std::vector<std::string> MiscTexts() {
     v[36] = "Glory";
     v[37] = "Army value:";
     v[38] = "The enemy is planning its moves...";
+    v[39] = "The campaign cannot begin: its campaign file or its first battle is missing or damaged.";
     return v;
 }
 

@@ -53,6 +53,8 @@ void CloseTestDisplay(plat::DirectDraw* display) {
     gPrimarySurface = nullptr;
     gDirectDraw1 = nullptr;
     gDirectDraw = nullptr;
+    // Later tests must not make shape surfaces on the display closed here.
+    Orv16Init(nullptr, nullptr, gIs555, gSurfaceColorKey);
     if (display != nullptr) display->Release();
 }
 

@@ -1,14 +1,9 @@
 // Operations of the network layer that later work builds; each does nothing
 // until its real definition replaces it here.
 #include "foundation/pending_calls.h"
-#include "net/replay.h"
 #include "net/save_load_screen.h"
 #include "screens/unbuilt_screens.h"
 
-void FlushReplayBuffer() {}
-void NewReplay() {}
-void WriteReplayRecord(int16_t, int16_t, const void*) {}
-void RecordEndOfTurn() {}
 uint8_t gPlayerSaved[4] = {};
 bool LoadGameNamed(const char*) { return false; }
 void EnterSaveLoadScreen() { LeaveUnbuiltScreen(__func__); }

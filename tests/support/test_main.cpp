@@ -12,6 +12,7 @@
 #include "foundation/scenario_text.h"
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
+#include "net/replay.h"
 #include "net/saved_game.h"
 #include "screens/screen_state.h"
 #include "tests/support/demo_data.h"
@@ -61,6 +62,7 @@ void ResetGameGlobals() {
     ResetVictoryGlobals();
     ResetScreenGlobals();
     ResetSavedGameGlobals();
+    ResetReplayGlobals();
 }
 #endif
 

@@ -247,7 +247,10 @@ uint16_t Ground(int terrain, int x, int y) {
             return ripple ? Rgb(150, 190, 226) : Shade(Rgb(58, 112, 176), n / 20);
         }
         case TERRAIN_OCEAN: {
-            const bool crest = ((x + static_cast<int>(6 * std::sin(y * 0.09))) % 41) < 2 && (y % 13) < 2;
+            // The wave's offset can take x below 0 at the left edge: the
+            // remainder is taken into 0..40 there too.
+            const int wave = x + static_cast<int>(6 * std::sin(y * 0.09)) + 41;
+            const bool crest = (wave % 41) < 2 && (y % 13) < 2;
             return crest ? Rgb(170, 200, 230) : Shade(Rgb(28, 64, 130), n / 20);
         }
         default:

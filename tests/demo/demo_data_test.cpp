@@ -11,6 +11,7 @@
 #include "foundation/text_tables.h"
 #include "platform/headless.h"
 #include "platform/surface.h"
+#include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
 #include "world/equipment.h"
 
@@ -210,6 +211,87 @@ TEST_F(DemoArchive, EveryUnitPictureNameHasItsThreeSets) {
         ASSERT_TRUE(GetMaxShapeSize(big, &w, &h));
         EXPECT_LT(w, 240) << icon;  // the encyclopedia draws it unscaled
     }
+}
+
+// The map pictures of every unit, as a player sees them on the three greens
+// they must stand out from (clear, woods, jungle): the five facings at rest,
+// a firing and a fidgeting step, and the eight steps of the loss. Written as
+// "unit_pictures.png" to be looked at. Every picture stands out by a dark
+// edge: an opaque pixel next to a transparent one is dark.
+TEST_F(DemoArchive, UnitPicturesStandOutOnEveryGround) {
+    constexpr int kCell = 96;
+    constexpr int kColumns = 15;  // 5 facings, fire, fidget, 8 loss steps
+    const uint16_t grounds[3] = {0x7D29, 0x3345, 0x3C04};
+    std::vector<std::string> icons = Lines(GameFile("demounit.txt"));
+    const std::set<std::string> names(icons.begin(), icons.end());
+    const int rows = static_cast<int>(names.size());
+    plat::Surface* sheet = nullptr;
+    ASSERT_EQ(plat::CreatePlainSurface(dd_, kColumns * kCell, rows * kCell, &sheet), DD_OK);
+    int row = 0;
+    for (const std::string& icon : names) {
+        ShapeTable* map = LoadAll(icon + ".s16");
+        ASSERT_EQ(map->count, 128u) << icon;
+        for (int column = 0; column < kColumns; ++column) {
+            const int frame = column < 5    ? column
+                              : column == 5 ? 5 + 16 * 2
+                              : column == 6 ? 12 + 16 * 3
+                                            : 15 + 16 * (column - 7);
+            const uint16_t ground = grounds[(row + column) % 3];
+            for (int y = 0; y < kCell; ++y)
+                for (int x = 0; x < kCell; ++x)
+                    sheet->Pixels()[(row * kCell + y) * sheet->Width() + column * kCell + x] = ground;
+            ShapeEntry* e = GetShape(map, static_cast<int16_t>(frame));
+            ASSERT_TRUE(e && e->surface) << icon << " frame " << frame;
+            const int w = e->width;
+            const int h = e->height;
+            const uint16_t* px = e->surface->Pixels();
+            const int stride = e->surface->Width();
+            int pale = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint16_t p = px[y * stride + x];
+                    if (p == kShapeTransparent565) continue;
+                    const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1 ||
+                                      px[y * stride + x - 1] == kShapeTransparent565 ||
+                                      px[y * stride + x + 1] == kShapeTransparent565 ||
+                                      px[(y - 1) * stride + x] == kShapeTransparent565 ||
+                                      px[(y + 1) * stride + x] == kShapeTransparent565;
+                    const int red = ((p >> 11) & 31) * 255 / 31;
+                    const int green = ((p >> 5) & 63) * 255 / 63;
+                    const int blue = (p & 31) * 255 / 31;
+                    if (edge && (299 * red + 587 * green + 114 * blue) / 1000 > 64) ++pale;
+                }
+            }
+            EXPECT_EQ(pale, 0) << icon << " frame " << frame << ": pale pixels on the picture's edge";
+            // Placed as on the map: the frame's offsets from the hex centre (399, 289).
+            RECT to = {column * kCell + kCell / 2 + e->xOffset - 399, row * kCell + kCell / 2 + 10 + e->yOffset - 289,
+                       0, 0};
+            to.right = to.left + w;
+            to.bottom = to.top + h;
+            RECT from = {0, 0, w, h};
+            const RECT cell = {column * kCell, row * kCell, column * kCell + kCell, row * kCell + kCell};
+            if (to.left < cell.left) {
+                from.left += cell.left - to.left;
+                to.left = cell.left;
+            }
+            if (to.top < cell.top) {
+                from.top += cell.top - to.top;
+                to.top = cell.top;
+            }
+            if (to.right > cell.right) {
+                from.right -= to.right - cell.right;
+                to.right = cell.right;
+            }
+            if (to.bottom > cell.bottom) {
+                from.bottom -= to.bottom - cell.bottom;
+                to.bottom = cell.bottom;
+            }
+            EXPECT_EQ(sheet->Blt(&to, e->surface, &from, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK) << icon;
+        }
+        ++row;
+    }
+    WritePicture("unit_pictures", sheet, 0, 0, sheet->Width(), sheet->Height());
+    sheet->Release();
 }
 
 TEST_F(DemoFolder, EquipmentHasEveryRaceAndClassAndEverySpecial) {

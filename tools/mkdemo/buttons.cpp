@@ -4,6 +4,7 @@
 // carries a readable label or a symbol. Buttons that no screen shows are
 // plain bevelled faces.
 #include "tools/mkdemo/interface_art.h"
+#include "tools/mkdemo/output.h"
 
 #include <cmath>
 
@@ -599,18 +600,23 @@ void PaintButton(Canvas& cv, const ButtonSpec& b, int state) {
     }
     int shift = state == 2 ? 1 : 0;
     if (b.symbol == kPower || b.symbol == kClass || b.symbol == kRace) {
+        // The emblem at the top, the label under it across the whole button,
+        // so that the longest names ("Artillery", "Catalyst") fit.
         uint16_t mark = state == 3 ? Rgb(140, 140, 140) : Rgb(220, 200, 120);
+        const int ex = (b.w - 18) / 2 + shift;
         if (b.symbol == kPower) {
-            PowerIcon(cv, 3 + shift, (b.h - 18) / 2 + shift, 18, b.param, state == 3);
+            PowerIcon(cv, ex, 1 + shift, 18, b.param, state == 3);
         } else if (b.symbol == kClass) {
-            if (b.param > 0) ClassMark(cv, 3 + shift, (b.h - 18) / 2 + shift, b.param, mark);
+            if (b.param > 0) ClassMark(cv, ex, 1 + shift, b.param, mark);
         } else if (b.param > 0) {
-            RaceEmblem(cv, 3 + shift, (b.h - 18) / 2 + shift, 18, b.param, state == 3);
+            RaceEmblem(cv, ex, 1 + shift, 18, b.param, state == 3);
         }
-        int tx = (b.param > 0 || b.symbol == kPower) ? 21 : 2;
-        int size = 10;
-        while (size > 7 && TextWidth(b.label, size) > b.w - tx - 3) --size;
-        Text(cv, tx + shift, shift, b.w - tx - 2, b.h, b.label, size, ink, Rgb(0, 0, 0));
+        const bool emblem = b.param > 0 || b.symbol == kPower;
+        const int ty = emblem ? 19 : 0;
+        int size = emblem ? 9 : 11;
+        while (size > 7 && TextWidth(b.label, size) > b.w - 6) --size;
+        if (TextWidth(b.label, size) > b.w - 4) Fail("the label \"" + b.label + "\" does not fit its button");
+        Text(cv, 2 + shift, ty + shift, b.w - 4, b.h - ty - 1, b.label, size, ink, Rgb(0, 0, 0));
         return;
     }
     if (b.symbol == kSpecial) {

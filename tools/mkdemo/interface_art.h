@@ -7,8 +7,9 @@
 
 namespace mkdemo {
 
-// An 18 x 18 emblem of a unit class (1 aerial .. 8 thaumer).
-void ClassMark(Canvas& cv, int x, int y, int cls, uint16_t c);
+// An 18 x 18 emblem of a unit class (1 aerial .. 8 thaumer) in `c` on a disc
+// of `disc` (by default a darker shade of `c`).
+void ClassMark(Canvas& cv, int x, int y, int cls, uint16_t c, uint16_t disc = kKey);
 // A size x size emblem of a race (1 Sylhari, 2 Imperial, 3 Vrakkan).
 void RaceEmblem(Canvas& cv, int x, int y, int size, int race, bool grey);
 // A size x size icon of thaumer power 1..12.

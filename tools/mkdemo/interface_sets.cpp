@@ -491,26 +491,67 @@ void PaintVictory(ShapeSet& set) {
 
 // Information plates: six frames per player (moves and attacks left, moves
 // only, attacks only, neither, broken, spare).
+// The unit plates, six frames a player: 0 may move and attack, 1 may only
+// move, 2 may only attack, 3 neither (and every other player's unit), 4 the
+// broken marker, 5 as 3 greyed. A plate is built of sections 16 pixels high
+// from the top: the attack section (crossed blades) when the unit may
+// attack, then the number box (the game draws the strength 16 pixels higher
+// on a plate without the attack section), then the move section (a green
+// arrow) when it may move, then the pointed foot.
 void PaintPlates(ShapeSet& set) {
     for (int player = 0; player < 4; ++player)
         for (int k = 0; k < 6; ++k) {
             uint16_t c = PlayerColour(player);
-            if (k == 4) {  // the broken marker: a torn white flag
+            if (k == 4) {  // the broken marker, beside the plate: a torn white flag
                 Canvas cv(20, 14);
                 FillPolygon(cv, {{1, 1}, {19, 2}, {15, 7}, {19, 12}, {1, 13}}, Rgb(240, 240, 230));
                 Line(cv, 1, 0, 1, 14, 1.5f, Rgb(80, 60, 40));
-                set.AddWhole(cv, 0, 0, 0, 0, 14, 0);
+                set.AddWhole(cv, 0, 0, 0, 0, 36, 0);
                 continue;
             }
-            Canvas cv(21, 38);
-            bool move = k == 0 || k == 1, attack = k == 0 || k == 2;
+            const bool move = k == 0 || k == 1;
+            const bool attack = k == 0 || k == 2;
+            const int numberTop = attack ? 16 : 0;
+            const int bottom = numberTop + 16 + (move ? 16 : 0);  // where the foot starts
+            Canvas cv(21, bottom + 6);
             uint16_t face = k == 3 || k == 5 ? Mix(c, Rgb(60, 60, 60), 150) : c;
-            FillPolygon(cv, {{0, 0}, {20, 0}, {20, 31}, {10, 37}, {0, 31}}, Shade(face, -70));
-            FillPolygon(cv, {{2, 2}, {18, 2}, {18, 30}, {10, 35}, {2, 30}}, face);
+            FillPolygon(cv, {{0, 0}, {20, 0}, {20, float(bottom)}, {10, float(bottom + 6)}, {0, float(bottom)}},
+                        Shade(face, -70));
+            FillPolygon(cv, {{2, 2}, {18, 2}, {18, float(bottom - 1)}, {10, float(bottom + 4)}, {2, float(bottom - 1)}},
+                        face);
             FillRect(cv, 2, 2, 16, 2, Shade(face, 60));
-            if (move) FillPolygon(cv, {{4, 6}, {16, 6}, {10, 12}}, Rgb(140, 255, 140));
-            if (attack) Line(cv, 5, 10, 15, 4, 1.5f, Rgb(255, 200, 120));
-            FillRect(cv, 5, 17, 11, 14, Shade(face, -50));
+            if (attack) {  // two crossed blades with their hilts
+                const uint16_t blade = Rgb(255, 238, 160), ink = Rgb(40, 24, 16);
+                Line(cv, 4, 14, 16, 3, 3.2f, ink);
+                Line(cv, 4, 3, 16, 14, 3.2f, ink);
+                Line(cv, 5, 13, 15, 4, 1.6f, blade);
+                Line(cv, 5, 4, 15, 13, 1.6f, blade);
+                FillRect(cv, 3, 12, 4, 3, Rgb(200, 90, 40));
+                FillRect(cv, 14, 12, 4, 3, Rgb(200, 90, 40));
+            }
+            FillRect(cv, 4, numberTop + 1, 14, 15, Shade(face, -50));
+            if (move) {  // a green arrow pointing on
+                const float top = static_cast<float>(numberTop + 18);
+                const uint16_t green = Rgb(120, 255, 120), ink = Rgb(10, 40, 10);
+                FillPolygon(cv,
+                            {{3, top + 3},
+                             {10, top + 3},
+                             {10, top},
+                             {18, top + 6},
+                             {10, top + 12},
+                             {10, top + 9},
+                             {3, top + 9}},
+                            ink);
+                FillPolygon(cv,
+                            {{4, top + 4},
+                             {11, top + 4},
+                             {11, top + 2},
+                             {16, top + 6},
+                             {11, top + 10},
+                             {11, top + 8},
+                             {4, top + 8}},
+                            green);
+            }
             // Placed with its left edge 14 pixels right of the hex's left edge.
             set.AddWhole(cv, 0, 0, 0, 0, 14, 0);
         }

@@ -54,6 +54,7 @@ struct View {
     Canvas* cv;
     float cx, cy, s;
     float fx, fy;
+    bool standard = false;  // squads carry their class standard (map pictures)
     Pt G(float u, float v, float h = 0) const {
         float rx = -fy, ry = fx;
         return {cx + (u * fx + v * rx) * s, cy + ((u * fy + v * ry) * 0.6f - h) * s};
@@ -190,6 +191,20 @@ void Figure(const View& w, float u, float v, const Palette& p, int race, Weapon 
     }
 }
 
+// The class standard of a squad: a pole beside the squad, fixed on the
+// picture whatever the facing, with the class's emblem on top (the emblem
+// of the class buttons), so that squads that differ in little else tell
+// their class at a glance.
+void Standard(const View& w, int cls, const Palette& p) {
+    if (!w.standard) return;
+    Canvas& cv = *w.cv;
+    const float x = w.cx + 13;
+    const float foot = w.cy + 3;
+    const float top = w.cy - 34;
+    Line(cv, x, foot, x, top, 1.6f, p.trimDark);
+    ClassMark(cv, static_cast<int>(x) - 9, static_cast<int>(top) - 17, cls, Rgb(250, 248, 236), Rgb(24, 22, 30));
+}
+
 // A squad in a loose formation, drawn back to front.
 void Squad(const View& w, const std::vector<Pt>& spots, const Palette& p, int race, Weapon weapon, const Pose& pose,
            float size = 1.0f) {
@@ -244,23 +259,37 @@ void Aerial(const View& w, const Palette& p, int race, const Pose& pose) {
     uint16_t body = race == 1 ? Rgb(200, 190, 170) : p.main;
     for (int k = -1; k <= 1; k += 2) {
         float v = k * 8.0f, u = k * 3.0f;
+        const bool away = w.fy < -0.1f;
         if (race == 3) {
             Wings(w, u, v, h, 9, 6, flap, Shade(p.main, -30), p.accent);
             Pt c = w.G(u, v, h);
+            Pt head = w.G(u + 6, v, h + 1);
+            Pt tail = w.G(u - 9, v, h - 1);
+            auto front = [&] {
+                FillEllipse(*w.cv, head.x, head.y, 2.4f * w.s, 2 * w.s, p.accent);
+                Pt eye = w.G(u + 7, v, h + 2);
+                FillEllipse(*w.cv, eye.x, eye.y, 0.8f * w.s, 0.7f * w.s, Rgb(255, 230, 60));
+            };
+            if (away) front();
             FillEllipse(*w.cv, c.x, c.y, 3.5f * w.s, 2.5f * w.s, body);
-            Pt head = w.G(u + 5, v, h + 1);
-            FillEllipse(*w.cv, head.x, head.y, 2 * w.s, 1.6f * w.s, p.accent);
-            Pt tail = w.G(u - 8, v, h - 1);
-            Line(*w.cv, c.x, c.y, tail.x, tail.y, w.T(1.3f), p.dark);
+            Line(*w.cv, c.x, c.y, tail.x, tail.y, w.T(1.6f), p.dark);
+            if (!away) front();
             Muzzle(w, w.G(u + 8, v, h), pose, 3);
         } else {
             Wings(w, u, v, h, 10, 7, flap, wing, Rgb(255, 255, 255));
             Pt c = w.G(u, v, h);
+            Pt head = w.G(u + 5.5f, v, h + 1);
+            Pt beak = w.G(u + 8, v, h + 1);
+            auto front = [&] {
+                FillEllipse(*w.cv, head.x, head.y, 2.2f * w.s, 2 * w.s, Rgb(240, 236, 220));
+                FillEllipse(*w.cv, beak.x, beak.y, 1.2f * w.s, 1 * w.s, Rgb(230, 180, 40));
+            };
+            // A fan of dark tail feathers behind.
+            FillPolygon(*w.cv, {w.G(u - 2, v, h), w.G(u - 9, v - 3, h - 1), w.G(u - 9, v + 3, h - 1)},
+                        Rgb(110, 80, 50));
+            if (away) front();
             FillEllipse(*w.cv, c.x, c.y, 4 * w.s, 2.6f * w.s, body);
-            Pt head = w.G(u + 5, v, h + 1);
-            FillEllipse(*w.cv, head.x, head.y, 1.8f * w.s, 1.6f * w.s, Rgb(240, 236, 220));
-            Pt beak = w.G(u + 7, v, h + 1);
-            FillEllipse(*w.cv, beak.x, beak.y, 0.9f * w.s, 0.8f * w.s, Rgb(230, 180, 40));
+            if (!away) front();
             Pt rider = w.G(u, v, h + 4);
             FillEllipse(*w.cv, rider.x, rider.y, 1.8f * w.s, 2.6f * w.s, p.main);
             Pt lance0 = w.G(u - 3, v + 1, h + 4), lance1 = w.G(u + 10, v + 1, h + 5);
@@ -416,8 +445,18 @@ void Thaumer(const View& w, const Palette& p, int race, const Pose& pose) {
     float pulse = (pose.kind == kFire ? 3 : 1) * (1 + std::sin(pose.step * kPi / 4));
     Pt c = w.G(0, 0);
     RingEllipse(*w.cv, c.x, c.y, (11 + pulse) * w.s, (7 + pulse) * w.s * 0.6f + 2, w.T(1.2f), p.accent);
+    // The ring points where the thaumer faces.
+    const float reach = 11 + pulse;
+    FillPolygon(*w.cv, {w.G(reach + 6, 0), w.G(reach - 1, -3.5f), w.G(reach - 1, 3.5f)}, p.accent);
     uint16_t robe = race == 1 ? p.trim : race == 2 ? p.dark : Rgb(60, 20, 60);
+    // A cape in the race's colour hangs from the shoulders behind.
+    const bool away = w.fy < -0.1f;
+    auto cape = [&] {
+        FillPolygon(*w.cv, {w.G(-0.5f, -3, 14), w.G(-0.5f, 3, 14), w.G(-5, 5, 0), w.G(-5, -5, 0)}, p.main);
+    };
+    if (!away) cape();
     Figure(w, 0, 0, p, race, kStaff, pose, 1.35f, robe);
+    if (away) cape();
     if (pose.kind == kFire) {
         Pt top = w.G(1, 3, 24);
         Burst(*w.cv, top.x, top.y, (3 + pose.step % 4) * w.s, 8, pose.step * 0.3f, p.accent, Rgb(255, 255, 255));
@@ -475,13 +514,17 @@ void DrawUnit(const View& w, const std::string& icon, int race, int cls, const P
         case 1:
             return Aerial(w, p, race, pose);
         case 2:
-            return Squad(w, {{4, -5}, {4, 5}, {-4, 0}}, p, race, race == 3 ? kClaws : kBlade, pose);
+            Standard(w, cls, p);
+            return Squad(w, {{6, -7.5f}, {6, 7.5f}, {-6, 0}}, p, race, race == 3 ? kClaws : kBlade, pose, 1.45f);
         case 3:
-            return Squad(w, {{2, -5}, {-2, 5}}, p, race, race == 3 ? kRifle : kHeavyGun, pose, 1.1f);
+            Standard(w, cls, p);
+            return Squad(w, {{3, -7.5f}, {-3, 7.5f}}, p, race, race == 3 ? kRifle : kHeavyGun, pose, 1.6f);
         case 4:
             return WarMachine(w, p, race, pose);
         case 5:
-            return Squad(w, {{6, 0}, {0, -6}, {0, 6}, {-6, 0}}, p, race, race == 3 ? kClaws : kRifle, pose);
+            Standard(w, cls, p);
+            return Squad(w, {{8.5f, 0}, {0, -8.5f}, {0, 8.5f}, {-8.5f, 0}}, p, race, race == 3 ? kClaws : kRifle, pose,
+                         1.35f);
         case 6:
             return Scout(w, p, race, pose);
         case 7:
@@ -495,26 +538,28 @@ void DrawUnit(const View& w, const std::string& icon, int race, int cls, const P
 void DrawLoss(Canvas& cv, float cx, float cy, float s, const std::string& icon, int race, int cls, int step) {
     Canvas body(cv.Width(), cv.Height());
     View w = MakeView(body, cx, cy, s, 3);
+    w.standard = true;
     DrawUnit(w, icon, race, cls, {kRest, 0});
     // Darken towards charred remains and sink the picture.
-    int sink = step * 2;
+    int sink = step * 3;
     for (int y = cv.Height() - 1; y >= 0; --y)
         for (int x = 0; x < cv.Width(); ++x) {
             uint16_t c = body.Get(x, y - sink);
             if (c == kKey || y - sink < 0) continue;
             if (y > cy + 8 * s) continue;
-            if (step >= 4 && ((x + y + step) % (9 - step)) == 0) continue;  // breaking up
             cv.Put(x, y, Mix(c, Rgb(40, 30, 25), std::min(256, step * 40)));
         }
     if (step <= 3) {
         float r = (4 + step * 3) * s;
         Burst(cv, cx, cy - 8 * s, r, 8, step * 0.5f, Rgb(255, 140, 20), Rgb(255, 240, 140));
     }
-    for (int k = 0; k < 3; ++k) {  // smoke rising
+    for (int k = 0; k < 3; ++k) {  // solid puffs of smoke rising, lighter as they thin
         float r = (2.5f + step * 0.9f + k) * s;
         float y = cy - (6 + step * 3 + k * 5) * s;
         float x = cx + (k - 1) * 5 * s + std::sin(step * 0.7f + k) * 2 * s;
-        DitherEllipse(cv, x, y, r, r * 0.8f, Shade(Rgb(90, 90, 90), k * 15 - step * 3));
+        const uint16_t smoke = Shade(Rgb(78, 76, 74), k * 14 + step * 6);
+        FillEllipse(cv, x, y, r, r * 0.8f, smoke);
+        FillEllipse(cv, x - r * 0.3f, y - r * 0.3f, r * 0.45f, r * 0.35f, Shade(smoke, 24));
     }
 }
 
@@ -522,6 +567,27 @@ struct IconInfo {
     int race;
     int cls;
 };
+
+// A dark edge around the picture: every transparent pixel that touches a
+// drawn one (other than the see-through shadow) is inked, so that a unit
+// stands out from any ground, its own colour's included.
+void Outline(Canvas& cv, uint16_t shadow) {
+    const uint16_t ink = Rgb(14, 12, 10);
+    const Canvas before = cv;
+    for (int y = 0; y < cv.Height(); ++y)
+        for (int x = 0; x < cv.Width(); ++x) {
+            if (before.Get(x, y) != kKey) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= cv.Width() || ny >= cv.Height()) continue;
+                    const uint16_t n = before.Get(nx, ny);
+                    touches = n != kKey && n != shadow;
+                }
+            if (touches) cv.Put(x, y, ink);
+        }
+}
 
 void BuildMapSet(Output& out, const std::string& icon, const IconInfo& info) {
     ShapeSet set(icon + ".s16");
@@ -535,10 +601,12 @@ void BuildMapSet(Output& out, const std::string& icon, const IconInfo& info) {
             if (base < 15) {
                 PoseKind kind = base < 5 ? kRest : base < 10 ? kFire : kFidget;
                 View w = MakeView(cv, cx, cy, scale, base % 5);
+                w.standard = true;
                 DrawUnit(w, icon, info.race, info.cls, {kind, step});
             } else {
                 DrawLoss(cv, cx, cy, scale, icon, info.race, info.cls, step);
             }
+            Outline(cv, RacePalette(icon == "avtar" ? 1 : icon == "tyrnt" ? 3 : info.race).shadow);
             // Placed on an 800 x 600 canvas whose point (399, 289) is the hex centre.
             set.AddCropped(cv, static_cast<int>(cx), static_cast<int>(cy), 399, 289);
         }
@@ -585,8 +653,8 @@ void BuildPortraitSets(Output& out, const std::string& icon, const IconInfo& inf
 }  // namespace
 
 // A small emblem of each class, shared with the interface sets.
-void ClassMark(Canvas& cv, int x, int y, int cls, uint16_t c) {
-    uint16_t d = Shade(c, -90);
+void ClassMark(Canvas& cv, int x, int y, int cls, uint16_t c, uint16_t disc) {
+    uint16_t d = disc == kKey ? Shade(c, -90) : disc;
     FillEllipse(cv, x + 9, y + 9, 9, 9, d);
     RingEllipse(cv, x + 9, y + 9, 9, 9, 1.5f, c);
     float cx = x + 9, cy = y + 9;

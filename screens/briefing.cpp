@@ -95,6 +95,13 @@ const char kSampleText[] = "This is sample text.\n\nAn actual scenario briefing 
 
 SurfaceRect Target(const RECT& r) { return SurfaceRect{r.left, r.top, r.right + 1, r.bottom + 1, gBackSurface}; }
 
+// The bulletin's page: whole lines only, as many as the arrows count on.
+SurfaceRect BulletinPage() {
+    SurfaceRect page = Target(kBulletinPane);
+    page.bottom = page.top + kBulletinPage * kTextLineHeight;
+    return page;
+}
+
 // Repaints a screen rectangle (exclusive edges) from the briefing background.
 void RepaintBackground(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     SurfaceRect target = {left, top, right, bottom, gBackSurface};
@@ -311,7 +318,7 @@ void DrawBriefingScreen() {
                 DrawBulletinText();
             } else {
                 SelectTextColor(13);
-                const SurfaceRect pane = Target(kBulletinPane);
+                const SurfaceRect pane = BulletinPage();
                 PrintWrapped(0, kSampleText, &pane, 0);
                 SelectTextColor(0);
             }
@@ -396,7 +403,7 @@ void StepBriefingTeletype() {
 
 void DrawBulletinText() {
     if (gBulletinText != nullptr) {
-        const SurfaceRect pane = Target(kBulletinPane);
+        const SurfaceRect pane = BulletinPage();
         SelectTextColor(13);
         PrintWrapped(gBulletinTop, gBulletinText, &pane, 0);
         SelectTextColor(0);

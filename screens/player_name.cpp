@@ -46,8 +46,14 @@ int16_t gHelpShown = -1;
 
 void SetName(const char* name) { std::snprintf(gPlayerName, sizeof gPlayerName, "%s", name); }
 
-// The title picture, which the screen stands on.
-void DrawTitlePicture() { DrawShape(&gScreenTarget, &gStartShapes, 0, 0, 0); }
+// The title screen, which this screen stands on; its drawing counts the
+// panel clean, but this screen counts its own pages.
+void DrawTitlePicture() {
+    const int16_t dirty = gPanelDirty;
+    gPanelDirty = 1;
+    DrawTitleScreen();
+    gPanelDirty = dirty;
+}
 
 // The name panel's picture over a screen rectangle (exclusive edges).
 void RestorePanel(int32_t left, int32_t top, int32_t right, int32_t bottom) {

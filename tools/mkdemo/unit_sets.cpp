@@ -200,9 +200,9 @@ void Standard(const View& w, int cls, const Palette& p) {
     Canvas& cv = *w.cv;
     const float x = w.cx + 13;
     const float foot = w.cy + 3;
-    const float top = w.cy - 34;
+    const float top = w.cy - 30;
     Line(cv, x, foot, x, top, 1.6f, p.trimDark);
-    ClassMark(cv, static_cast<int>(x) - 9, static_cast<int>(top) - 17, cls, Rgb(250, 248, 236), Rgb(24, 22, 30));
+    ClassMark(cv, static_cast<int>(x) - 9, static_cast<int>(top) - 16, cls, Rgb(250, 248, 236), Rgb(24, 22, 30));
 }
 
 // A squad in a loose formation, drawn back to front.
@@ -553,9 +553,12 @@ void DrawLoss(Canvas& cv, float cx, float cy, float s, const std::string& icon, 
         float r = (4 + step * 3) * s;
         Burst(cv, cx, cy - 8 * s, r, 8, step * 0.5f, Rgb(255, 140, 20), Rgb(255, 240, 140));
     }
-    for (int k = 0; k < 3; ++k) {  // solid puffs of smoke rising, lighter as they thin
-        float r = (2.5f + step * 0.9f + k) * s;
-        float y = cy - (6 + step * 3 + k * 5) * s;
+    // Solid puffs of smoke rising, lighter as they thin; they stay low, so
+    // that the loss is no taller than the unit (the map keeps a save-under
+    // of every unit as large as its largest picture).
+    for (int k = 0; k < 3; ++k) {
+        float r = (2 + step * 0.5f + k * 0.8f) * s;
+        float y = cy - (6 + step * 1.5f + k * 4) * s;
         float x = cx + (k - 1) * 5 * s + std::sin(step * 0.7f + k) * 2 * s;
         const uint16_t smoke = Shade(Rgb(78, 76, 74), k * 14 + step * 6);
         FillEllipse(cv, x, y, r, r * 0.8f, smoke);

@@ -135,6 +135,21 @@ TEST_F(CampaignFlow, AScenarioThatFailsToLoadLeavesTheModeAtTheMap) {
     EXPECT_EQ(gGameMode, GAME_MAIN);
 }
 
+// Mode 54 starts the tutorial campaign and shows its first briefing; its one
+// battle ends the campaign.
+TEST_F(CampaignFlow, TheTutorialStartsOnItsBriefing) {
+    SetGameMode(GAME_TITLE, 1);
+    SetGameMode(GAME_START_DEMO, 1);
+    EXPECT_EQ(gGameMode, GAME_BRIEFING);
+    EXPECT_STREQ(gCampaign.fileName, "Tutorial.cam");
+    EXPECT_EQ(gCampaignGame, 1);
+    EXPECT_EQ(gPlayerRecords[0].glory, 300);
+    gVictoryResult = 0;
+    EXPECT_EQ(CampaignBranch(gCampaignIx, 0), 0);
+    EXPECT_EQ(gCampaignIx, kCampaignWon);
+    EXPECT_EQ(gGameMode, GAME_TITLE);
+}
+
 TEST_F(CampaignFlow, TheMedalMovieFollowsTheFirstSidesRace) {
     struct Case {
         uint8_t race;

@@ -173,6 +173,7 @@ TEST_F(CampaignScreens, TheCampaignListReadsEveryCampaignWithItsDescription) {
 }
 
 TEST_F(CampaignScreens, TheComputersGloryShareMovesInStepsOf25WithinItsBounds) {
+    gPrestigeMod[0] = 100;
     gPrestigeMod[1] = 100;
     LowerPrestigeMod();
     EXPECT_EQ(gPrestigeMod[1], 100);
@@ -208,6 +209,42 @@ TEST_F(BriefingScreen, AShortBulletinHasNothingToScroll) {
     EXPECT_FALSE(gBriefingButtons[4].flags & BTN_ENABLED);
     Press(BriefingButton, 4);
     EXPECT_EQ(gBulletinTop, 0);
+}
+
+// The briefing text rises a pixel a step from the bottom of its pane, a line
+// every 18 steps, until its top nears the pane's; then whole lines scroll out.
+TEST_F(BriefingScreen, TheTeletypeRisesThenScrollsTheTextOut) {
+    Enter();
+    ASSERT_NE(gBriefingText, nullptr);
+    gBriefingLines = 3;
+    ResetBriefingTeletype();
+    EXPECT_EQ(gTeletypeTop, 504);
+    auto step = [] {
+        gNow += 100;
+        StepBriefingTeletype();
+    };
+    for (int i = 0; i < 17; ++i) step();
+    EXPECT_EQ(gTeletypePixel, 17);
+    step();
+    EXPECT_EQ(gTeletypePixel, 0);
+    EXPECT_EQ(gTeletypeTop, 486);
+    for (int i = 18; i < 15 * 18; ++i) step();
+    EXPECT_EQ(gTeletypeTop, 234) << "fifteen lines up, above the pane's top line";
+    EXPECT_EQ(gTeletypeLine, 0);
+    for (int i = 0; i < 18; ++i) step();
+    EXPECT_EQ(gTeletypeTop, 234);
+    EXPECT_EQ(gTeletypeLine, 1);
+    for (int i = 0; i < 3 * 18; ++i) step();
+    EXPECT_EQ(gTeletypeLine, 4) << "the last line has left the pane";
+    for (int i = 0; i < 40; ++i) step();
+    EXPECT_EQ(gTeletypeLine, 4);
+    EXPECT_EQ(gTeletypePixel, 0);
+    // A step comes only after 100 ms.
+    gTeletypeLine = 0;
+    gTeletypeTime = gNow;
+    gNow += 99;
+    StepBriefingTeletype();
+    EXPECT_EQ(gTeletypePixel, 0);
 }
 
 TEST_F(BriefingScreen, MissingTextsShowNothing) {

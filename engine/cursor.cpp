@@ -124,6 +124,16 @@ void PostRequest(int16_t kind, ShapeTable* table, int16_t frame, const CursorIma
     gCursorRebuild = 1;
 }
 
+// What the cursor shows once the thread has carried out the request still
+// pending: a change asked for just after another, before the next tick, is
+// measured against the first one, not against the picture it replaces.
+int16_t FrameToBeShown() {
+    if (!gCursorRebuild) return gCursorFrame;
+    return gCursorPendingKind == CURSOR_CUSTOM ? kCursorCustomFrame : gCursorPendingFrame;
+}
+
+int16_t KindToBeShown() { return gCursorRebuild ? gCursorPendingKind : gCursorKind.load(); }
+
 // Clips a screen rectangle to the screen together with its companion
 // rectangle on another surface: a cut at the left or top moves the
 // companion's edge by as much, a cut at the right or bottom ends the
@@ -309,10 +319,10 @@ void ResumeCursorThread() { --gCursorSuspendCount; }
 // --- Requests --------------------------------------------------------------------
 
 void SetCursorShape(int16_t frame) {
-    if (frame == gCursorFrame) return;
+    std::lock_guard<std::recursive_mutex> lock(gCursorLock);
+    if (frame == FrameToBeShown()) return;
     CursorImage image;
     if (!ResolveFrame(&gMouseShapes, frame, &image)) return;
-    std::lock_guard<std::recursive_mutex> lock(gCursorLock);
     PostRequest(CURSOR_FRAME, &gMouseShapes, frame, image);
 }
 
@@ -324,10 +334,10 @@ void SetCursorFromTable(ShapeTable* table, int16_t frame) {
 }
 
 void SetWaitCursor() {
-    if (gCursorKind == CURSOR_WAIT) return;
+    std::lock_guard<std::recursive_mutex> lock(gCursorLock);
+    if (KindToBeShown() == CURSOR_WAIT) return;
     CursorImage image;
     if (!ResolveFrame(&gMouseShapes, kCursorWaitFirst, &image)) return;
-    std::lock_guard<std::recursive_mutex> lock(gCursorLock);
     PostRequest(CURSOR_WAIT, &gMouseShapes, kCursorWaitFirst, image);
 }
 

@@ -105,7 +105,9 @@ protected:
         FillPixels(gPrimarySurface, Background);
         FillPixels(gBackSurface, Background);
         gCursorAnimTime = plat::timeGetTime();
-        // The cursor as the program starts, also when the tests share a process.
+        // The cursor as the program starts, also when the tests share a process:
+        // no request left pending by an earlier test.
+        StopMouseThread();
         gMouseX = 0;
         gMouseY = 0;
         gCursorFrame = -1;
@@ -383,6 +385,38 @@ TEST_F(CursorTest, SetCursorShapeWithTheFrameShownDoesNothingAlsoForACustomCurso
 
     SetCursorShape(kCursorCustomFrame);
     EXPECT_EQ(gCursorRebuild.load(), 0);
+}
+
+// A screen that loads quickly asks for the wait cursor and then the pointer
+// again before the thread's next tick, and the other way round: the last
+// wish is what the cursor shows, not the request made first.
+TEST_F(CursorTest, TheLastOfTwoChangesBeforeATickIsShown) {
+    struct Case {
+        const char* name;
+        bool waitShown;
+        int16_t kind;
+        int16_t frame;
+    };
+    const Case cases[] = {{"the wait cursor, then the pointer", false, CURSOR_FRAME, kCursorPointerFrame},
+                          {"the pointer, then the wait cursor", true, CURSOR_WAIT, kCursorWaitFirst}};
+    for (const Case& c : cases) {
+        ShowPointerAt(300, 300);
+        if (c.waitShown) {
+            SetWaitCursor();
+            UpdateCursor();
+            ASSERT_EQ(gCursorKind.load(), CURSOR_WAIT) << c.name;
+            SetCursorShape(kCursorPointerFrame);
+            SetWaitCursor();
+        } else {
+            SetWaitCursor();
+            SetCursorShape(kCursorPointerFrame);
+        }
+        UpdateCursor();
+        EXPECT_EQ(gCursorKind.load(), c.kind) << c.name;
+        EXPECT_EQ(gCursorFrame.load(), c.frame) << c.name;
+        SetCursorShape(kCursorPointerFrame);
+        UpdateCursor();
+    }
 }
 
 TEST_F(CursorTest, WaitCursorShowsFrames9To16OneASecondThenStartsAgain) {

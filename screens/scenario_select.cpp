@@ -308,7 +308,8 @@ void UpdateSlotButtons() {
     }
 }
 
-void RepaintHelpStrip() { RepaintFromBackground(30, 559, 542, 578); }
+// The text's row starts at 559; tall letters reach a few lines above it.
+void RepaintHelpStrip() { RepaintFromBackground(30, 554, 542, 578); }
 
 void ScenarioSelectHover() {
     const int16_t button = gHotSpotIx;

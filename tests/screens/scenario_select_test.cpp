@@ -3,6 +3,8 @@
 #include "editors/scenario_editor.h"
 #include "engine/buttons.h"
 #include "engine/game_modes.h"
+#include "foundation/draw_targets.h"
+#include "platform/surface.h"
 #include "screens/scenario_select.h"
 #include "screens/war_room.h"
 #include "platform/win32.h"
@@ -12,6 +14,7 @@
 #include "world/units.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,28 @@ TEST_F(ScenarioSelectTest, ScrollingAShortListKeepsItsTopAndBackLeadsToTheWarRoo
     EXPECT_EQ(gScenarioListTop, 0);
     ClickButton(26);
     EXPECT_EQ(gGameMode, GAME_WAR_ROOM);
+}
+
+// The help line under the list: a new help text leaves nothing of the one
+// before, also of its tall letters, which reach above the line's text row
+// (the band above the row that a row's help, "Scenarios", leaves alone).
+TEST_F(ScenarioSelectTest, TheHelpLineShowsOnlyTheLatestHelp) {
+    const auto band = [] {
+        std::vector<uint16_t> pixels;
+        const plat::Surface* back = gBackSurface;
+        for (int y = 552; y < 558; ++y) {
+            for (int x = 30; x < 542; ++x) pixels.push_back(back->Pixels()[y * back->Width() + x]);
+        }
+        return pixels;
+    };
+    const Spot row = Centre(gScenarioSelectButtons[0]);
+    const Spot play = Centre(gScenarioSelectButtons[27]);
+    MoveTo(row.x, row.y);
+    const std::vector<uint16_t> untouched = band();
+    MoveTo(play.x, play.y);
+    ASSERT_NE(band(), untouched) << "the help of Play reaches into the band";
+    MoveTo(row.x, row.y);
+    EXPECT_EQ(band(), untouched);
 }
 
 }  // namespace

@@ -146,8 +146,12 @@ void CopyBackToMap() {
 
 int32_t PlayerEmblemFrame(int32_t player) {
     if (player < 0 || player >= kScenarioPlayers) return -1;
-    if (gCampaignGame) return gScenario.sides[player].race == 0 ? -1 : gScenario.sides[player].race - 1;
-    return gPlayerEmblems[player] == 0xFF ? -1 : gPlayerEmblems[player];
+    // A player who chose no emblem (every game but a multiplayer one) shows
+    // the emblem of the race, as in a campaign.
+    if (gCampaignGame || gPlayerEmblems[player] == 0xFF) {
+        return gScenario.sides[player].race == 0 ? -1 : gScenario.sides[player].race - 1;
+    }
+    return gPlayerEmblems[player];
 }
 
 void DrawHexFlag(int16_t column, int16_t row, SurfaceRect* target) {

@@ -98,11 +98,12 @@ void DrawStrategicFlags() {
     }
 }
 
-// A unit's marker: its race's emblem in a campaign, else its player's.
+// A unit's marker: its race's emblem in a campaign or when its player chose
+// no emblem (every game but a multiplayer one), else its player's.
 int32_t UnitEmblemFrame(const UnitRecord& unit) {
-    if (gCampaignGame) return unit.race - 1;
     const uint8_t emblem = gPlayerEmblems[unit.player & 3];
-    return emblem == 0xFF ? -1 : emblem;
+    if (gCampaignGame || emblem == 0xFF) return unit.race - 1;
+    return emblem;
 }
 
 bool MarkerShown(const ObjectRecord& object, const UnitRecord& unit) {

@@ -1,8 +1,9 @@
 // The battle map of every two-sided demo scenario as a player sees it: the
 // view centred on the first side's army at full and at half size, and the
 // strategic map, each written as a picture ("battle_view_<scenario>_full",
-// "_half", "_strategic") to be looked at. The units stand in the view: their
-// dark edges are there at both sizes.
+// "_half", "_strategic") to be looked at. The units stand in the view (their
+// dark edges are there at both sizes) and have their markers on the
+// strategic map.
 #include "engine/map_objects.h"
 #include "engine/map_view.h"
 #include "foundation/draw_targets.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,8 +65,39 @@ TEST_P(BattleViewTest, TheArmiesStandInTheViewAtBothSizesAndOnTheStrategicMap) {
         EXPECT_GT(CountInView(kUnitEdge), zoom ? 40 : 150) << (zoom ? "half size" : "full size");
     }
     gZoomOut = 0;
+    // The strategic map: first with every unit hidden from the side shown,
+    // then with fog of war off, when each unit has its marker (its race's
+    // emblem: no player chose one in this game) at its hex.
+    const int16_t activePlayer = gActivePlayer;
+    gFogOfWar = 1;
+    gActivePlayer = -1;
+    uint8_t spotted[kMaxPlayers][kUnitsPerPlayer];
+    for (int p = 0; p < kMaxPlayers; ++p) {
+        for (int u = 0; u < kUnitsPerPlayer; ++u) {
+            spotted[p][u] = gUnits[p][u].spotState;
+            gUnits[p][u].spotState &= 0xF0;
+        }
+    }
+    DrawStrategicMap(0);
+    int32_t sx = 0;
+    int32_t sy = 0;
+    const int32_t width = gStrategicRect.right - gStrategicRect.left + 1;
+    const int32_t height = gStrategicRect.bottom - gStrategicRect.top + 1;
+    sx = HexColToX(first->x, first->y) * width / gMapPictureWidth + gStrategicRect.left;
+    sy = HexRowToY(first->y) * height / gMapPictureHeight + gStrategicRect.top;
+    std::vector<uint16_t> hidden;
+    for (int y = sy - 6; y < sy + 4; ++y)
+        for (int x = sx - 6; x < sx + 4; ++x) hidden.push_back(gBackSurface->Pixels()[y * 800 + x]);
+    for (int p = 0; p < kMaxPlayers; ++p)
+        for (int u = 0; u < kUnitsPerPlayer; ++u) gUnits[p][u].spotState = spotted[p][u];
+    gActivePlayer = activePlayer;
+    gFogOfWar = 0;
     DrawStrategicMap(0);
     Write("battle_view_" + scenario + "_strategic");
+    std::vector<uint16_t> shown;
+    for (int y = sy - 6; y < sy + 4; ++y)
+        for (int x = sx - 6; x < sx + 4; ++x) shown.push_back(gBackSurface->Pixels()[y * 800 + x]);
+    EXPECT_NE(shown, hidden) << "the first unit's marker on the strategic map";
     RedrawMap(1, 0);
 }
 

@@ -300,7 +300,8 @@ void LoadInterfaceShapes() {
         {"barbase.s16", &gBarBaseShapes},      {"viewunit.s16", &gViewUnitShapes}, {"mapopen.s16", &gMapOpenShapes},
         {"kstbtns.s16", &gKstBtnsShapes},      {"thumbs.s16", &gThumbsShapes},     {"anim11.s16", &gMapAnimShapes[10]},
         {"loadsave.s16", &gLoadSaveShapes},    {"psyicon.s16", &gPsyIconShapes},   {"scrnart.s16", &gScreenArtShapes},
-        {kManeuverFxFile, &gManeuverFxShapes}, {"career.s16", &gCareerShapes},
+        {kManeuverFxFile, &gManeuverFxShapes}, {"career.s16", &gCareerShapes},     {"config.s16", &gConfigShapes},
+        {"cfgpanel.s16", &gConfigPanelShapes},
     };
     for (const InterfaceSet& set : sets) LoadShapeTable(set.file, set.table, 1);
     PreloadShapeTable(&gMouseShapes);

@@ -5,6 +5,7 @@
 
 #include "editors/scenario_editor.h"
 #include "editors/unit_creation.h"
+#include "engine/button_drawing.h"
 #include "engine/buttons.h"
 #include "engine/cursor.h"
 #include "engine/game_modes.h"
@@ -137,6 +138,10 @@ void RefreshInfoControls() {
     ShowInfoTabControls();
     UpdateWargearPageButtons();
     UpdatePowerPageButtons();
+}
+
+void SetManageInfoLayout() {
+    SetInfoTabLayout(InfoTabLayout{Table(), kFirstTab, 56, 66, -1, -1, -1, -1, 74, 75, 78, 79, 76, 77, 80, 81});
 }
 
 // The army row's arrows follow its list: back while an entry lies before
@@ -503,10 +508,24 @@ void EnterManageScreen() {
         UpdateRowArrows();
         UpdateUnitButtons();
     }
-    SetInfoTabLayout(InfoTabLayout{Table(), kFirstTab, 56, 66, -1, -1, -1, -1, 74, 75, 78, 79, 76, 77, 80, 81});
+    SetManageInfoLayout();
     RefreshInfoControls();
     gManageDragList = kNoList;
     ForceRedraw(0);
+}
+
+void ReturnToManageScreen() {
+    // Mode 20 is where these screens are opened from; the mode before the
+    // switch may be a text entry (the unit renamed on the way).
+    gGameMode = GAME_MANAGE;
+    gPrevGameMode = gManageReturnMode;
+    gPanelDirty = 1;
+    gHotSpotIx = -1;
+    SetButtonTable(Table());
+    SetManageInfoLayout();
+    RefreshInfoControls();
+    gButtonsHidden = 0;
+    ForceRedraw(1);
 }
 
 void SetManageBudget() {

@@ -93,6 +93,10 @@ void ClearCustomName(UnitRecord* unit);
 
 // Enter and draw routines of mode 20; its Esc command does nothing.
 void EnterManageScreen();
+// Back to mode 20 from a screen it opened for the selected unit, without
+// the enter routine: the lists, budget and selection stand as they were,
+// and the mode the management screen returns to is its own again.
+void ReturnToManageScreen();
 void DrawManageScreen();
 void ManageEscape();
 // Button callbacks of the two tables.

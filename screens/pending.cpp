@@ -15,7 +15,6 @@
 #include "screens/map_chooser.h"
 #include "screens/war_room.h"
 #include "screens/path_screen.h"
-#include "screens/customize.h"
 #include "foundation/pending_calls.h"
 #include "screens/unbuilt_screens.h"
 #include "engine/game_modes.h"
@@ -42,8 +41,6 @@ void LeaveLoadMapScreen() { NotePendingCall(__func__); }
 void ScrollMapListUp() { NotePendingCall(__func__); }
 void ScrollMapListDown() { NotePendingCall(__func__); }
 void DrawPathScreen() { NotePendingCall(__func__); }
-void InitCustomizeScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawCustomizeScreen() { NotePendingCall(__func__); }
 uint8_t OpenPathScreen() {
     LeaveUnbuiltScreen(__func__);
     return 1;

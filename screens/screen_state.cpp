@@ -7,6 +7,7 @@
 #include "screens/briefing.h"
 #include "screens/campaign.h"
 #include "screens/credits.h"
+#include "screens/customize.h"
 #include "screens/encyclopedia.h"
 #include "screens/campaign_list.h"
 #include "screens/campaign_screen.h"
@@ -96,4 +97,5 @@ void ResetScreenGlobals() {
     ResetCampaignScreenGlobals();
     ResetPlayerNameGlobals();
     FreeCampaignList();
+    ResetCustomizeGlobals();
 }

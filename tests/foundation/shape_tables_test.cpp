@@ -257,7 +257,7 @@ TEST_F(ShapeTableTest, TheInterfaceSetsOpenLazilyAndTheCursorWhole) {
         "badges.s16",   "hilite.s16",   "fileopt.s16",   "briefbtn.s16", "textblok.s16", "start.s16",   "bannerch.s16",
         "campaign.s16", "brief.s16",    "manage.s16",    "stats.s16",    "banners.s16",  "pedia.s16",   "gameopt.s16",
         "barbase.s16",  "viewunit.s16", "mapopen.s16",   "kstbtns.s16",  "thumbs.s16",   "anim11.s16",  "loadsave.s16",
-        "psyicon.s16",  "scrnart.s16",  kManeuverFxFile, "career.s16"};
+        "psyicon.s16",  "scrnart.s16",  kManeuverFxFile, "career.s16",   "config.s16",   "cfgpanel.s16"};
     ArchiveMembers members;
     for (const char* file : files)
         members.push_back({file, ShapeSetBytes({RawFrame(2, 2, kRed), RawFrame(2, 2, kBlue)})});

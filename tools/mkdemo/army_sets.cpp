@@ -5,6 +5,7 @@
 #include "tools/mkdemo/army_art.h"
 #include "tools/mkdemo/interface_art.h"
 #include "tools/mkdemo/modules.h"
+#include "tools/mkdemo/texts.h"
 
 #include <string>
 
@@ -22,6 +23,16 @@ void Backdrop(Canvas& cv, uint16_t base, uint32_t seed) {
     for (int i = 0; i < 20; ++i)
         FrameRect(cv, i, i, cv.Width() - 2 * i, cv.Height() - 2 * i, Shade(base, -50 + i * 2), 1);
     Bevel(cv, 4, 4, cv.Width() - 8, cv.Height() - 8, Shade(base, 50), Shade(base, -80), 2);
+}
+
+// The information panel on the right of the screens that show one unit:
+// portrait, name, emblems, the tabs' sheet and the buttons below it.
+void InfoPanelGround(Canvas& cv) {
+    Panel(cv, 564, 8, 228, 590, Rgb(84, 74, 62), 3, 73);
+    Well(cv, 569, 16, 88, 124, kDark);
+    Well(cv, 668, 23, 108, 82, kDark);
+    Well(cv, 626, 146, 100, 48, Rgb(58, 52, 44));
+    Well(cv, 585, 195, 188, 306, Rgb(58, 52, 44));
 }
 
 // The ground of one row of eight unit slots with the title strip above it.
@@ -43,12 +54,7 @@ void PaintScreen(ShapeSet& set) {
     Panel(cv, 8, 6, 552, 40, Rgb(74, 66, 56), 2, 72);  // the class filters
     RowGround(cv, 97, Rgb(44, 40, 34));
     RowGround(cv, 336, Rgb(38, 44, 50));
-    // The information panel: portrait, name, emblems, tabs' sheet, buttons.
-    Panel(cv, 564, 8, 228, 590, Rgb(84, 74, 62), 3, 73);
-    Well(cv, 569, 16, 88, 124, kDark);
-    Well(cv, 668, 23, 108, 82, kDark);
-    Well(cv, 626, 146, 100, 48, Rgb(58, 52, 44));
-    Well(cv, 585, 195, 188, 306, Rgb(58, 52, 44));
+    InfoPanelGround(cv);
     Well(cv, 20, 552, 530, 32, kDark);  // help strip
     set.AddWhole(cv);
 }
@@ -137,12 +143,82 @@ void PaintCareer(ShapeSet& set) {
     set.AddWhole(lit);
 }
 
+// The customisation screen (frame 0 of "cfgpanel.s16"): the titles, the
+// offered specials with their names and the one chosen, the strip with the
+// unit's type, cost and the add and remove buttons, the unit's picture with
+// its specials and the one chosen, and the information panel.
+void PaintCustomizeScreen(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, Rgb(60, 58, 66), 91);
+    const uint16_t ground = Rgb(78, 68, 56);
+    const uint16_t socket = Rgb(26, 24, 22);
+    const uint16_t field = Rgb(44, 40, 34);
+    Well(cv, 18, 50, 538, 28, kDark);  // the titles
+    Panel(cv, 10, 84, 548, 194, ground, 3, 92);
+    Well(cv, 27, 89, 54, 176, field);  // the scroll arrows
+    for (int k = 0; k < 4; ++k) {
+        Well(cv, 84, 92 + 43 * k, 34, 30, socket);
+        Well(cv, 128, 96 + 43 * k, 91, 35, field);
+    }
+    Well(cv, 236, 98, 300, 174, Rgb(40, 36, 32));  // the offered special chosen
+    Panel(cv, 10, 279, 548, 47, ground, 2, 93);
+    Well(cv, 20, 289, 168, 28, kDark);   // the unit's type
+    Well(cv, 388, 289, 165, 28, kDark);  // its cost
+    Panel(cv, 10, 327, 548, 192, ground, 3, 94);
+    Well(cv, 31, 330, 151, 135, kDark);  // the unit's picture
+    for (int k = 0; k < 3; ++k) Well(cv, 33 + 51 * k, 466, 34, 30, socket);
+    Well(cv, 221, 341, 319, 172, Rgb(40, 36, 32));  // the held special chosen
+    Well(cv, 20, 530, 530, 58, kDark);
+    // A line of guidance above the strip where the buttons' help appears.
+    Text(cv, 20, 532, 530, 18, "Add an ability chosen above; remove one the unit holds, chosen below.", 11, kGold,
+         kBlack);
+    InfoPanelGround(cv);
+    set.AddWhole(cv);
+}
+
+// A badge of the groups: 1 skills, 2 mutations, 3 wargear and artefacts.
+void PaintGroupBadge(ShapeSet& set, int group) {
+    static const int kHues[3][3] = {{200, 190, 160}, {220, 70, 60}, {230, 190, 70}};
+    static const char* const kLetters[3] = {"S", "M", "W"};
+    const int* h = kHues[group - 1];
+    const uint16_t c = Rgb(h[0], h[1], h[2]);
+    Canvas cv(40, 40);
+    FillPolygon(cv, {{2, 2}, {38, 2}, {38, 22}, {20, 39}, {2, 22}}, Shade(c, -90));
+    FillPolygon(cv, {{5, 5}, {35, 5}, {35, 21}, {20, 35}, {5, 21}}, Shade(c, -30));
+    Text(cv, 5, 4, 30, 26, kLetters[group - 1], 18, Rgb(255, 248, 220), kBlack);
+    set.AddWhole(cv);
+}
+
+// "config.s16": the large picture of every special 23..69, its icon on a
+// card with its name.
+void PaintSpecialCards(ShapeSet& set) {
+    const std::vector<std::string> names = SpecialNames();
+    for (int special = 23; special <= 69; ++special) {
+        Canvas cv(88, 110);
+        Panel(cv, 0, 0, 88, 110, Rgb(70, 62, 52), 2, static_cast<uint32_t>(special));
+        Well(cv, 8, 8, 72, 66, Rgb(34, 30, 28));
+        SpecialIcon(cv, 12, 9, 64, special, /*grey=*/false);
+        const std::string& name = names[static_cast<size_t>(special)];
+        int size = 11;
+        while (size > 8 && TextWidth(name, size) > 80) --size;
+        Text(cv, 3, 76, 82, 32, name, size, kInk, kBlack);
+        set.AddWhole(cv);
+    }
+}
+
 }  // namespace
 
 void BuildArmySets(Output& out) {
     ShapeSet career("career.s16");
     PaintCareer(career);
     AddToArchive(out, career);
+    ShapeSet panel("cfgpanel.s16");
+    PaintCustomizeScreen(panel);
+    for (int group = 1; group <= 3; ++group) PaintGroupBadge(panel, group);
+    AddToArchive(out, panel);
+    ShapeSet cards("config.s16");
+    PaintSpecialCards(cards);
+    AddToArchive(out, cards);
 }
 
 void PaintManage(ShapeSet& set) {

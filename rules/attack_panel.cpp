@@ -2,12 +2,12 @@
 #include "rules/attack_panel.h"
 
 #include "engine/buttons.h"
+#include "engine/map_view.h"
 #include "engine/shape_drawing.h"
 #include "foundation/draw_targets.h"
 #include "foundation/program.h"
 #include "foundation/shape_tables.h"
 #include "foundation/text_draw.h"
-#include "net/multiplayer_setup.h"
 #include "screens/battle_screen.h"
 #include "screens/campaign.h"
 #include "world/turns.h"
@@ -42,11 +42,10 @@ constexpr int32_t kCasualtiesY = 503;
 constexpr int32_t kMarkerY = 504;
 
 // The badge frame of a result badge: the race itself in a campaign game,
-// otherwise the emblem the player chose.
+// otherwise the player's emblem.
 int32_t BadgeFrame(int16_t badge) {
     if (gCampaignGame) return badge;
-    if (badge < 0 || badge >= 4) return -1;
-    return gPlayerEmblems[badge];
+    return PlayerEmblemFrame(badge);
 }
 
 void DrawSide(const PanelSide& side, int unit, int32_t markerFrame) {

@@ -206,6 +206,43 @@ TEST_F(BattleScreenTest, AClickOnTheStrategicMapCentresTheViewThere) {
     }
 }
 
+// In a battle against the computer nobody chose an emblem on the
+// multiplayer screen; the strategic map still marks the player's units,
+// with their side's race.
+TEST_F(BattleScreenTest, TheStrategicMapMarksTheUnitsOfABattleAgainstTheComputer) {
+    EnterBattle();
+    ASSERT_EQ(gPlayerEmblems[gWhichPlayerAmI], 0xFF);
+    UnitRecord* unit = FindUnit(gWhichPlayerAmI);
+    ASSERT_NE(unit, nullptr);
+    ClickButton(gMainButtons, 0);
+    ClickButton(gMainButtons, 0);
+    ASSERT_EQ(gStrategicMap, 1);
+    // The marker, half the size of a 32-pixel emblem, 6 pixels up and left
+    // of the hex centre mapped into the overview.
+    const auto marker = [unit] {
+        const RECT r = gStrategicRect;
+        int16_t x = 0;
+        int16_t y = 0;
+        HexToPixel(unit->x, unit->y, &x, &y);
+        const int sx = x * (r.right - r.left + 1) / gMapPictureWidth + r.left;
+        const int sy = y * (r.bottom - r.top + 1) / gMapPictureHeight + r.top;
+        gScreenDirty = 1;
+        DrawStrategicMap(0);
+        std::vector<uint16_t> pixels;
+        const plat::Surface* back = gBackSurface;
+        for (int py = sy - 6; py < sy + 10; ++py) {
+            for (int px = sx - 6; px < sx + 10; ++px) pixels.push_back(back->Pixels()[py * back->Width() + px]);
+        }
+        return pixels;
+    };
+    const std::vector<uint16_t> marked = marker();
+    Snapshot("strategic-markers");
+    const uint8_t status = unit->status;
+    unit->status = UNIT_ARMY;
+    EXPECT_NE(marked, marker()) << "a marker where the unit stands";
+    unit->status = status;
+}
+
 // The powers tab pages through a thaumer's powers; a unit without powers
 // offers no page; the specials tab pages through the filled slots only.
 TEST_F(BattleScreenTest, UnitInformationTabsPageThroughPowersAndSpecials) {

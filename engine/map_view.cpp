@@ -157,8 +157,14 @@ uint8_t ScrollObjectIntoView(ObjectRecord* object) {
         bottom < gViewY + (gViewBottom - gViewTop) - 29 && top > gViewY + 30) {
         return 0;
     }
-    gViewX = ClampX(left + (right - left) / 2 - ViewWidth() / 2);
-    gViewY = ClampY(top + (bottom - top) / 2 - ViewHeight() / 2);
+    const int16_t x = ClampX(left + (right - left) / 2 - ViewWidth() / 2);
+    const int16_t y = ClampY(top + (bottom - top) / 2 - ViewHeight() / 2);
+    // At the picture's edge the view may already be as near as it can go: it
+    // stays, and the screen is not redrawn for nothing (a computer's unit
+    // moving along the edge would otherwise redraw the whole view each step).
+    if (x == gViewX && y == gViewY) return 0;
+    gViewX = x;
+    gViewY = y;
     gScreenDirty = 1;
     return 1;
 }

@@ -71,7 +71,8 @@ void CenterViewOnHex(int16_t column, int16_t row);
 // Centres on the first hex where the unit may be placed unless it is shown.
 void CenterViewOnPlaceableHex(UnitRecord* unit);
 // Centres the view on the object unless it lies well inside it; 1 when the
-// view moved. Never for an object marked never to be scrolled to.
+// view moved (not when it is as near as the picture lets it). Never for an
+// object marked never to be scrolled to.
 uint8_t ScrollObjectIntoView(ObjectRecord* object);
 // Brings the object into view: at once with `immediate` or without smooth
 // scrolling, else step by step with a redraw per step. 1 when the view moved.

@@ -231,15 +231,21 @@ TEST_F(MapTest, AnObjectNearAnEdgeIsScrolledIntoViewAndClamped) {
         {"beyond the right", 2540, 1200, 0, 0, 1, 1759, 935},
         {"beyond the bottom", 1200, 2390, 0, 0, 1, 800, 1869},
         {"above the top", 1200, 10, 900, 900, 1, 800, 0},
+        // The view cannot go further than the picture's edge: it stays and
+        // the screen is left clean.
+        {"at the top-left corner, the view there", 50, 20, 0, 0, 0, 0, 0},
+        {"at the bottom-right corner, the view there", 2540, 2390, 1759, 1869, 0, 1759, 1869},
     };
     for (const Case& c : cases) {
         object.x = c.x;
         object.y = c.y;
         gViewX = c.startX;
         gViewY = c.startY;
+        gScreenDirty = 0;
         EXPECT_EQ(ScrollObjectIntoView(&object), c.moved) << c.name;
         EXPECT_EQ(gViewX, c.expectX) << c.name;
         EXPECT_EQ(gViewY, c.expectY) << c.name;
+        EXPECT_EQ(gScreenDirty, c.moved) << c.name;
     }
     object.flags = OBJ_NEVER_SCROLLED;
     object.x = 2540;

@@ -11,7 +11,10 @@
 #include "platform/surface.h"
 #include "tests/support/pictures.h"
 #include "tools/battlesim/battle_runner.h"
+#include "world/animation.h"
 #include "world/hex.h"
+#include "world/move_grid.h"
+#include "world/turns.h"
 #include "world/units.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,49 @@ TEST_P(BattleViewTest, TheArmiesStandInTheViewAtBothSizesAndOnTheStrategicMap) {
         for (int x = sx - 6; x < sx + 4; ++x) shown.push_back(gBackSurface->Pixels()[y * 800 + x]);
     EXPECT_NE(shown, hidden) << "the first unit's marker on the strategic map";
     RedrawMap(1, 0);
+}
+
+// A unit's move takes its picture, plate and number off the working picture
+// whole: afterwards the picture is the one drawn afresh from the clean
+// terrain with every unit where it now stands, with no trace of where the
+// mover stood ("battle_move_<scenario>" shows the view after the move).
+TEST_P(BattleViewTest, AMoveLeavesNoTraceOnThePicture) {
+    const std::string scenario = GetParam();
+    std::string error;
+    ASSERT_TRUE(battlesim::BeginBattle(scenario + ".scn", 7, &error)) << error;
+    gFogOfWar = 0;
+    gShowMoves = 0;
+    RedrawMap(0, 1);
+    UnitRecord* mover = nullptr;
+    int16_t toColumn = -1;
+    int16_t toRow = -1;
+    for (UnitRecord& unit : gUnits[gActivePlayer]) {
+        if (mover != nullptr || unit.status != UNIT_ON_MAP) continue;
+        CalcMoveRange(&unit, 255, 255);
+        for (int16_t row = 0; row < gGameMap.max.y && mover == nullptr; ++row) {
+            for (int16_t column = 0; column < gGameMap.max.x && mover == nullptr; ++column) {
+                if (GetHexMoveLeft(column, row) != 255 && HexDistance(unit.x, unit.y, column, row) >= 2) {
+                    mover = &unit;
+                    toColumn = column;
+                    toRow = row;
+                }
+            }
+        }
+    }
+    ASSERT_NE(mover, nullptr) << "a unit of the side to move can go two hexes";
+    gActiveUnit = mover->unitIx;
+    CalcMoveRange(mover, 255, 255);
+    ASSERT_TRUE(AnimateUnitMove(mover, toColumn, toRow, 1));
+    const plat::Surface* map = gMapBackSurface;
+    const std::vector<uint16_t> moved(map->Pixels(), map->Pixels() + size_t{kMapSurfaceWidth} * kMapSurfaceHeight);
+    CenterViewOnHex(toColumn, toRow);
+    CopyMapViewToBack(gViewX, gViewY, 0);
+    Write("battle_move_" + scenario);
+    ASSERT_EQ(CopyMapToBack(), 1);
+    RedrawMap(1, 1);
+    int differing = 0;
+    for (size_t i = 0; i < moved.size(); ++i) differing += moved[i] != map->Pixels()[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels the move left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoScenarios, BattleViewTest, ::testing::Values("silverbrook", "crownfall", "fourcrowns"));

@@ -453,6 +453,48 @@ TEST_F(ObjectTest, CombatAnimationsPlayEightStepsAndPutTheUnitBack) {
     }
 }
 
+// A whole scene pinned against regressions of the drawing (placement,
+// mirroring, plates and numbers, the view copy at both sizes, the active
+// unit): units of both players in every facing with strengths of one and
+// two digits and a broken one, on a checkered picture, and one unit in
+// motion. Written as "objects_full" and "objects_half"; when a change of the
+// drawing is meant, look at both pictures and take the new checksums.
+TEST_F(ObjectTest, AHandMadeSceneKeepsItsPixels) {
+    UsePlainPicture(2560, 2400,
+                    [](int x, int y) { return ((x / 16 + y / 16) % 2) ? uint16_t{0x0841} : uint16_t{0x2945}; });
+    gShowHexInfo = 1;
+    gActivePlayer = 0;
+    const int16_t strengths[8] = {5, 9, 10, 12, 15, 16, 19, 20};
+    for (int16_t facing = 0; facing < 8; ++facing) {
+        UnitRecord* unit = AddUnit(facing % 2, facing / 2, kEquip, static_cast<int16_t>(2 + facing), 3, facing);
+        unit->curStrength = strengths[facing];
+        if (facing == 3) unit->flags |= UF_BROKEN;
+        if (facing == 4) unit->flags &= ~static_cast<uint32_t>(UF_MAY_MOVE);
+        gObject[unit->objectIx].frame = facing;
+    }
+    UnitRecord* mover = AddUnit(0, 5, kEquip, 6, 5, 6);
+    BeginObjectMotion(mover->objectIx, 0, 0);
+    gObject[mover->objectIx].x = static_cast<int16_t>(gObject[mover->objectIx].x + 20);
+    RedrawMap(0, 0);
+    const struct {
+        int16_t zoom;
+        const char* name;
+        uint64_t checksum;
+    } views[] = {{0, "objects_full", 3185668532591866814ULL}, {1, "objects_half", 14657559070415500599ULL}};
+    for (const auto& v : views) {
+        gZoomOut = v.zoom;
+        gViewX = 0;
+        gViewY = 0;
+        gPageViewX[0] = gPageViewX[1] = -1;
+        CopyMapViewToBack(0, 0, 0);
+        ASSERT_EQ(DrawActiveObjects(), 1);
+        const int width = gViewRight - gViewLeft + 1;
+        const int height = gViewBottom - gViewTop + 1;
+        WritePicture(v.name, gBackSurface, gViewLeft, gViewTop, width, height);
+        EXPECT_EQ(PictureChecksum(gBackSurface, gViewLeft, gViewTop, width, height), v.checksum) << v.name;
+    }
+}
+
 TEST_F(ObjectTest, TheDetailedPopUpStaysInsideTheView) {
     gDetailedTooltip = 1;
     UnitRecord* unit = AddUnit(1, 0, kEquip, 1, 1, 0);

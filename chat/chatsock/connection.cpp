@@ -199,9 +199,14 @@ void Connection::WriterLoop() {
     for (;;) {
         if (stopping_) return;
         if (closing_) {
-            line = std::move(finalLine_);
+            // The protocol lines already queued (the channel's PART, say)
+            // still go, unpaced, then the final line: the grace bounds them.
+            std::string out;
+            bool last = false;
+            while (queue_.Take(line, last) != SendQueue::Kind::kNone) out.append(line).append("\r\n");
+            if (!finalLine_.empty()) out.append(finalLine_).append("\r\n");
             lock.unlock();
-            if (!line.empty()) WriteAll(line + "\r\n", Clock::now() + sendTime);
+            if (!out.empty()) WriteAll(out, Clock::now() + sendTime);
             return;
         }
         size_t length = 0;
@@ -280,7 +285,7 @@ void Connection::Close(const std::string& finalLine) {
     }
     {
         std::lock_guard lock(mutex_);
-        queue_.Clear();
+        queue_.ClearData();  // our own leave: the blocks waiting go unsent, unreported
         if (open_ && !stopping_) {
             closing_ = true;
             finalLine_ = finalLine;

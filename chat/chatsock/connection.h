@@ -63,7 +63,8 @@ public:
     // kTimedOut, or 0 or less once the connection has ended.
     long Receive(char* buffer, size_t size, int timeoutMs);
 
-    // Ends the connection from our side: what waits is dropped, finalLine is
+    // Ends the connection from our side: the data waiting is dropped; the
+    // protocol lines queued before (a channel's PART) and then finalLine are
     // written once the writer is between lines (within a short grace), then
     // the socket shuts down.
     void Close(const std::string& finalLine);

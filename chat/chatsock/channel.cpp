@@ -26,7 +26,12 @@ ChatResult ChannelObject::SendData(const void* data, uint32_t length) {
     std::vector<std::string> lines;
     const ChatResult r =
         BuildDataLines("PRIVMSG", name, connection_->PrefixReserve(), static_cast<const uint8_t*>(data), length, lines);
-    return r != 0 ? r : connection_->SendBlock(std::move(lines));
+    if (r != 0) return r;
+    // Queued under the lock: once the channel is marked left, the blocks
+    // waiting are dropped and reported, and no block may slip in after them.
+    std::lock_guard lock(mutex);
+    if (left) return CS_E_NOT_ON_CHANNEL;
+    return connection_->SendBlock(std::move(lines));
 }
 
 std::vector<Ref<MemberObject>> ChannelObject::TakeMembersLocked() {
@@ -60,6 +65,12 @@ ChatResult ChannelObject::Leave(const char* reason) {
     if (connection_->IsOpen()) connection_->SendControl(std::move(part));
     queue.Close();
     return 0;
+}
+
+void ChannelObject::MarkLeft() {
+    std::vector<Ref<MemberObject>> gone;
+    std::lock_guard lock(mutex);
+    gone = TakeMembersLocked();
 }
 
 void ChannelObject::Shut(bool discard) {

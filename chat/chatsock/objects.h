@@ -89,6 +89,10 @@ public:
     ChatResult Leave(const char* reason);
     ChatResult Wait(ChatMsg** out, int32_t timeoutMs) { return queue.Wait(out, timeoutMs); }
 
+    // The local member is out of the channel: from here on sends are refused.
+    // Done before the end is announced, so that whoever hears of it finds
+    // the channel refusing.
+    void MarkLeft();
     // Ends the channel from the socket's side: the local member was put out
     // or the connection ended (the queue still hands out what it holds), or
     // the socket was closed (the queue is emptied).

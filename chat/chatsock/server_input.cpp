@@ -273,7 +273,9 @@ void SocketObject::HandleMemberGone(std::string_view channelName, std::string_vi
     const Ref<ChannelObject> channel = CurrentChannelLocked();
     if (!channel || !IrcEqual(channelName, channel->name)) return;
     if (IrcEqual(nick, connection_->Nick())) {
-        // Put out by the server: what waits to be sent is lost, and said so.
+        // Put out by the server: what waits to be sent is lost, and said so;
+        // the channel refuses sends first, so that nothing joins what is dropped.
+        channel->MarkLeft();
         const size_t lost = connection_->DropBlocks();
         for (size_t i = 0; i < lost; ++i) out.ForChannel(channel.get(), MakeError(CS_E_SEND));
         auto msg = MakeMessage(CHATMSG_DEL_CHANNEL);

@@ -183,6 +183,8 @@ void SocketObject::ReaderLoop() {
         report = !closed_ && !dropped_ && !loginTimedOut;
         if (!closed_) channel = std::move(channel_);
     }
+    // Sends are refused as off the channel before anyone hears of the end.
+    if (channel) channel->MarkLeft();
     if (report) queue_.Push(MakeError(CS_E_CONNECTION_LOST));
     if (channel) {
         for (size_t i = 0; i < lost; ++i) channel->queue.Push(MakeError(CS_E_SEND));

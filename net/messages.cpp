@@ -56,6 +56,10 @@ struct HeldMessage {
 };
 std::deque<HeldMessage> sHeld;
 int32_t sHoldDepth = 0;
+// Plays under way, each inside the send of the one before: a peer's flood of
+// messages that each answer must not nest them without end.
+constexpr int32_t kMaxPlayDepth = 8;
+int32_t sPlayDepth = 0;
 uint32_t sTaken = 0;  // messages taken from the queue, for the waits
 
 bool Complete(const ReceiptSlot& r) {
@@ -70,19 +74,33 @@ int32_t NumPlayersInGame() {
     return n < 0 ? 0 : (n > kMaxPlayers ? kMaxPlayers : n);
 }
 
+// Messages taken now wait to be played: an attack is being sent, or plays
+// are nested as deep as they may go.
+bool PlaysWait() { return sHoldDepth > 0 || sPlayDepth >= kMaxPlayDepth; }
+
 void Play(int32_t type, int32_t size, const uint8_t* payload) {
-    const uint8_t outer = gInMessage;
-    gInMessage = 1;
+    struct Depth {
+        Depth() : outer(gInMessage) {
+            gInMessage = 1;
+            ++sPlayDepth;
+        }
+        ~Depth() {
+            --sPlayDepth;
+            gInMessage = outer;
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+        uint8_t outer;
+    } depth;
     if (type == MSG_END_OF_TURN) {
         PlayEndTurn(1, 1);
     } else if (PlayHandler handler = GetPlayHandler(type)) {
         handler(size, payload, 1);
     }
-    gInMessage = outer;
 }
 
 void PlayHeldMessages() {
-    while (sHoldDepth == 0 && !sHeld.empty()) {
+    while (!PlaysWait() && !sHeld.empty()) {
         HeldMessage held = std::move(sHeld.front());
         sHeld.pop_front();
         GameMessageHeader header;
@@ -352,6 +370,13 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
         return;
     }
 
+    // A message that would have to wait, with no room left to keep it, is
+    // not acknowledged: its sender sends it again.
+    if ((PlaysWait() || !sHeld.empty()) && sHeld.size() >= kMaxHeldMessages) {
+        DebugLog(kLogErrors, "left %s from %u unacknowledged: too many messages wait to be played\n",
+                 GameMessageName(header.type), from);
+        return;
+    }
     MessageReceipt(static_cast<uint8_t>(gWhichPlayerAmI), header.counter, from);
     if (IsRepeat(slot, header.counter)) return;
     if (header.type < 0 || header.type >= kGameMessageTypes) {
@@ -379,12 +404,8 @@ void EvaluateGameMessage(const uint8_t* message, int32_t length, uint32_t from, 
     }
     MarkPlayed(slot, header.counter);
     gScreenDirty = 1;
-    if (sHoldDepth > 0) {
-        if (sHeld.size() >= kMaxHeldMessages) {
-            DebugLog(kLogErrors, "refused %s from %u: too many messages wait for an attack to end\n",
-                     GameMessageName(header.type), from);
-            return;
-        }
+    // Played in the order they came: after those already waiting.
+    if (PlaysWait() || !sHeld.empty()) {
         sHeld.push_back({std::vector<uint8_t>(copy, copy + length), slot});
         return;
     }
@@ -478,4 +499,5 @@ void ResetMessageLayer() {
     sJoinTop = -1;
     sHeld.clear();
     sHoldDepth = 0;
+    sPlayDepth = 0;
 }

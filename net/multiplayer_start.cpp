@@ -33,6 +33,7 @@
 uint8_t gDeclared[4];
 uint8_t gDeclaringUnits = 0;
 uint8_t gNetworkGameStarted = 0;
+uint8_t gStartingNetworkGame = 0;
 
 namespace {
 
@@ -46,11 +47,34 @@ void RebuildScenarioList() {
     BuildScenarioList(static_cast<uint8_t>(std::clamp<int32_t>(gMultiOptions.numPlayers, 2, kMaxPlayers)));
 }
 
-// This machine could not load what the host started: it leaves the game, so
-// that nobody waits for its declarations.
+// This machine could not load what the host started. The host's own failure
+// ends the start before anyone was told of it. A guest's: the others take its
+// player out of their game, so that nobody waits for its declarations, and
+// with nothing to play it leaves the session for the set-up screen.
 void WithdrawFromStart() {
-    if (IsLocalSlot()) MessagePlayerQuit(static_cast<uint8_t>(gWhichPlayerAmI), GAME_MAIN);
     gNetworkGameStarted = 0;
+    if (gIsHost) return;
+    DebugLog(kLogErrors, "could not load the game the host started: this machine leaves it\n");
+    if (IsLocalSlot()) {
+        // Only the others play the quit: here there is no game to end.
+        const PlayerQuitPayload quit{static_cast<uint8_t>(gWhichPlayerAmI), GAME_MAIN};
+        SendGameMessage(DPID_ALLPLAYERS, MSG_PLAYER_QUIT, sizeof quit, &quit);
+    }
+    LeaveSession();
+    if (gGameMode == GAME_MULTIPLAYER) {
+        ShowMultiplayerTable(MultiplayerTable::kConnection);
+    } else {
+        SetGameMode(GAME_MULTIPLAYER, 1);
+    }
+}
+
+// Someone is left to play against: a player who left during the start (the
+// only other one of the game) has already ended it there.
+bool AnotherPlayerRemains() {
+    for (int32_t p = 0; p < kMaxPlayers; ++p) {
+        if (p != gWhichPlayerAmI && gPlayers[p].active && gMultiPlayerTable[p].used) return true;
+    }
+    return false;
 }
 
 // Waits until the player's declarations are complete, it leaves, or the
@@ -114,6 +138,7 @@ bool StartMultiplayerGame(const char* path, const PlayerSlot* playerTable, uint8
     }
     SetWaitCursor();
     gNetworkGameStarted = 1;
+    gStartingNetworkGame = 1;
     if (IsLocalSlot()) std::memcpy(kept, gUnits[gWhichPlayerAmI], sizeof gUnits[0]);
     std::memset(gUnits, 0, sizeof gUnits);
 
@@ -152,8 +177,10 @@ bool StartMultiplayerGame(const char* path, const PlayerSlot* playerTable, uint8
         CheckDeclarations();
         if (IsLocalSlot()) AdjustForGlory(kept, gPrestigeMod[gWhichPlayerAmI]);
         DeclareUnits(kept);
-        BeginScenarioTurns(1);
+        gStartingNetworkGame = 0;
+        if (AnotherPlayerRemains()) BeginScenarioTurns(1);
     }
+    gStartingNetworkGame = 0;
     MemFree(kept);
     SetCursorShape(0);
     return false;

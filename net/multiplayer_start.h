@@ -13,6 +13,9 @@ struct UnitRecord;
 extern uint8_t gDeclared[4];         // that player's declarations are complete (or it is not in the game)
 extern uint8_t gDeclaringUnits;      // DeclareUnits runs
 extern uint8_t gNetworkGameStarted;  // the start has begun on this machine: no more joins
+// StartMultiplayerGame runs on this machine: the battle and its turns have
+// not begun yet.
+extern uint8_t gStartingNetworkGame;
 // The longest a machine waits for one player's declarations (milliseconds).
 constexpr uint32_t kDeclarationWaitMs = 120000;
 

@@ -455,7 +455,10 @@ void VerifyChecksums(const int32_t sums[4]) {
 uint8_t PlayChecksum(int32_t size, const uint8_t* payload, uint8_t) {
     ChecksumPayload m;
     if (!Take(size, payload, MSG_CHECKSUM, &m)) return 0;
-    VerifyChecksums(m.sums);
+    // The packed record's sums lie unaligned: read them through a copy.
+    int32_t sums[4];
+    std::memcpy(sums, m.sums, sizeof sums);
+    VerifyChecksums(sums);
     return 1;
 }
 
@@ -564,10 +567,19 @@ void QuitPlayer(int32_t slot, int32_t reason) {
         HandlePlayerQuit(slot);
         return;
     }
-    // Out of a running game: nobody waits for it any more.
+    // Out of a running game: nobody waits for it any more, neither for its
+    // receipts, its declarations nor its verdict on an end of turn.
     std::memset(&gMultiPlayerTable[slot], 0, sizeof gMultiPlayerTable[slot]);
     ForgetReceiptsOf(slot);
     gDeclared[slot] = 1;
+    if (!gChecksumReceived[slot]) {
+        gChecksumReceived[slot] = 1;
+        gChecksumOk[slot] = 1;
+        gChecksumValid = 1;
+        for (uint8_t received : gChecksumReceived) {
+            if (!received) gChecksumValid = 0;
+        }
+    }
     if (gMaxPlayers <= 2) {
         // The other player in the game wins (the local player's own quit counts as its defeat).
         int32_t other = -1;
@@ -580,7 +592,9 @@ void QuitPlayer(int32_t slot, int32_t reason) {
         gForcedWinner = 255;
         return;
     }
-    const bool wasActive = slot == gActivePlayer;
+    // Before the battle begins no turn is running, whatever gActivePlayer
+    // still says from an earlier game.
+    const bool wasActive = slot == gActivePlayer && !gStartingNetworkGame;
     RemovePlayerUnits(slot);
     // A player who leaves in its own turn hands the turn on, or the game would wait for it.
     if (wasActive && gVictoryResult == -1 && EndPlayerTurn(1) == -1) StartGameTurn(1, 1);

@@ -320,7 +320,7 @@ TEST_F(MessageLayer, AGuestTakesTheHostsSetUpBeforeItKnowsTheHost) {
 TEST_F(MessageLayer, PlaysHeldDuringAnAttackSendComeAfterItInOrder) {
     HostGame(2);
     FakePeer* a = Join("Alice");
-    HoldMessagePlays(true);
+    HoldMessagePlays(/*hold=*/true);
     const ChatPayload one = Chat("one", 1);
     const ChatPayload two = Chat("two", 1);
     a->Send(MSG_CHAT, one);
@@ -330,7 +330,7 @@ TEST_F(MessageLayer, PlaysHeldDuringAnAttackSendComeAfterItInOrder) {
     a->Pump();
     EXPECT_EQ(gChatIx, 0) << "not played while held";
     EXPECT_EQ(a->Of(MSG_RECEIPT).size(), 2u) << "but acknowledged at once";
-    HoldMessagePlays(false);
+    HoldMessagePlays(/*hold=*/false);
     Receive();
     ASSERT_EQ(gChatIx, 2);
     EXPECT_STREQ(gChatLines[0].text, "one");
@@ -360,6 +360,47 @@ TEST_F(MessageLayer, ANewPlayerInASlotStartsFromItsOwnCounter) {
     EXPECT_EQ(gLastCounter[1], 9000);
     SetMultiPlayerEntry(1, a->id() + 77, "Carol", 0, 0, 1);
     EXPECT_EQ(gLastCounter[1], -1) << "a restarted program numbers its messages from 0 again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageLayer, AFloodOfMessagesThatEachSendIsPlayedWithoutEndlessNesting) {
+    // Every end-of-turn check from the player to move is answered with a
+    // verdict, a send that takes in further messages while it waits: a flood
+    // of them must not nest one play inside another without end.
+    HostGame(2);
+    FakePeer* a = Join("Alice");
+    gNetworkGameStarted = 1;
+    gPlayers[0].active = 1;
+    gPlayers[1].active = 1;
+    gActivePlayer = 1;
+    gGameMode = GAME_MAIN;
+    a->Clear();
+    constexpr int kFlood = 4000;
+    const ChecksumPayload check{4, {0, 0, 0, 0}};
+    for (int i = 0; i < kFlood; ++i) a->Send(MSG_CHECKSUM, check);
+    {
+        ExpectLogErrors expected({"wait to be played"});
+        for (int pass = 0; pass < 50; ++pass) Receive();
+    }
+    a->Pump();
+    std::set<int32_t> acknowledged;
+    for (const GotMessage& m : a->Of(MSG_RECEIPT)) {
+        ReceiptPayload r;
+        std::memcpy(&r, m.payload.data(), sizeof r);
+        const int32_t counter = r.counter;
+        acknowledged.insert(counter);
+    }
+    EXPECT_GT(acknowledged.size(), 0u);
+    EXPECT_LT(acknowledged.size(), static_cast<size_t>(kFlood)) << "the rest wait for their resending";
+    std::set<int32_t> verdicts;  // a verdict sent again is one verdict
+    for (const GotMessage& m : a->Of(MSG_CHECKSUM_VALID)) {
+        const int32_t counter = m.header.counter;
+        verdicts.insert(counter);
+    }
+    EXPECT_EQ(verdicts.size(), acknowledged.size()) << "every message acknowledged is played";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ void ResetNetState() {
     std::memset(gDeclared, 0, sizeof gDeclared);
     gDeclaringUnits = 0;
     gNetworkGameStarted = 0;
+    gStartingNetworkGame = 0;
     gWhichPlayerAmI = 0;
     gMaxPlayers = 0;
     gActivePlayer = -1;

@@ -4,6 +4,7 @@
 // is lost is let go without the game waiting for it.
 #include "engine/game_modes.h"
 #include "foundation/dice.h"
+#include "net/comm.h"
 #include "net/messages.h"
 #include "net/multiplayer_setup.h"
 #include "net/multiplayer_start.h"
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +216,48 @@ TEST_F(PlayTest, APlayerLostInItsOwnTurnHandsTheTurnOn) {
     EXPECT_EQ(bob->Of(MSG_CHAT).size(), 1u);
 }
 
+TEST_F(PlayTest, APlayerLostDuringTheStartHandsOnNoTurn) {
+    // Three players declaring their armies; gActivePlayer still names the
+    // peer from an earlier battle.
+    Join("Bob");
+    gPlayers[2].active = 1;
+    gPlayers[2].side = 2;
+    gMaxPlayers = 3;
+    Battlefield();
+    AddUnit(2, 0, 1, 8, 8);
+    gNetworkGameStarted = 1;
+    gStartingNetworkGame = 1;
+    plat::headless::Click(400, 300);  // the player dismisses the notice of the quit
+    peer_->Send(MSG_PLAYER_QUIT, PlayerQuitPayload{1, GAME_MAIN});
+    Receive();
+    EXPECT_EQ(gPlayers[1].active, 0) << "the player is out of the game";
+    EXPECT_EQ(gUnits[1][0].status, UNIT_FREE);
+    EXPECT_EQ(int{gDeclared[1]}, 1) << "nobody waits for its declarations";
+    EXPECT_EQ(gActivePlayer, 1) << "no turn was ended: none has begun";
+    EXPECT_EQ(gPlayers[1].hadTurn, 0);
+    EXPECT_EQ(gPlayers[2].hadTurn, 0);
+}
+
+TEST_F(PlayTest, APlayerWhoLeavesIsNoLongerWaitedForAtTheEndOfTurn) {
+    Join("Bob");
+    gPlayers[2].active = 1;
+    gPlayers[2].side = 2;
+    gMaxPlayers = 3;
+    Battlefield();
+    gActivePlayer = 0;
+    gNetworkGameStarted = 1;
+    // The program ended its turn and waits for both peers' verdicts; Bob's came.
+    InitChecksumFlags();
+    gChecksumReceived[2] = 1;
+    gChecksumOk[2] = 1;
+    ASSERT_EQ(gChecksumValid, 0);
+    plat::headless::Click(400, 300);
+    peer_->Send(MSG_PLAYER_QUIT, PlayerQuitPayload{1, GAME_MAIN});
+    Receive();
+    EXPECT_EQ(gChecksumValid, 1) << "the wait ends at once";
+    EXPECT_EQ(gChecksumOk[1], 1) << "and no resynchronisation is asked of a player who left";
+}
+
 using SetUpMessages = NetTest;
 
 TEST_F(SetUpMessages, DeclarationsGoInSlotOrderAndAnEmptySlotHoldsNobodyUp) {
@@ -285,6 +330,42 @@ TEST_F(SetUpMessages, AQuitInTheSetUpFreesTheSlotAndADeclinedSaveStillAnswers) {
     Receive();
     b->Pump();
     ASSERT_EQ(b->Of(MSG_SAVE_GAME_DONE).size(), 1u);
+}
+
+TEST_F(SetUpMessages, AGuestThatCannotLoadTheHostsGameLeavesItAndIsNotWaitedFor) {
+    FakePeer* host = JoinPeerHost(2);
+    SetPlayerPayload self{0, 2, host->id(), "PeerHost", 0, 1};
+    host->Send(MSG_SET_PLAYER, self);
+    SetPlayerPayload guest{1, 2, static_cast<uint32_t>(gPlayerID), "Guest", 0, 0};
+    host->Send(MSG_SET_PLAYER, guest);
+    Receive();
+    ASSERT_EQ(gWhichPlayerAmI, 1);
+    // The host starts a scenario this machine does not have.
+    StartPayload head{};
+    head.players[0].active = 1;
+    head.players[1].active = 1;
+    head.players[1].side = 1;
+    std::vector<uint8_t> start(sizeof head);
+    std::memcpy(start.data(), &head, sizeof head);
+    const std::string name = "nowhere.scn";
+    start.insert(start.end(), name.begin(), name.end());
+    host->Clear();
+    host->Send(MSG_START, start.data(), static_cast<int16_t>(start.size()));
+    {
+        ExpectLogErrors expected({"could not load nowhere.scn", "could not load the game the host started"});
+        Receive();
+    }
+    host->Pump();
+    const std::vector<GotMessage> quits = host->Of(MSG_PLAYER_QUIT);
+    ASSERT_EQ(quits.size(), 1u) << "the host is told, and stops waiting for the guest";
+    PlayerQuitPayload quit;
+    std::memcpy(&quit, quits[0].payload.data(), sizeof quit);
+    EXPECT_EQ(int{quit.slot}, 1);
+    EXPECT_EQ(int32_t{quit.mode}, GAME_MAIN);
+    EXPECT_EQ(CommIsOpen(), 0) << "the guest left the session";
+    EXPECT_EQ(gGameMode, GAME_MULTIPLAYER) << "and is back on the set-up screen";
+    EXPECT_EQ(gNetworkGameStarted, 0);
+    EXPECT_EQ(gStartingNetworkGame, 0);
 }
 
 TEST_F(SetUpMessages, ChatOfAnotherScreenIsNotShown) {

@@ -161,7 +161,9 @@ int16_t SetUnitEquipment(int32_t player, int32_t unitIx, uint16_t equipIx) {
     UnitRecord* unit = GetUnit(player, unitIx);
     if (unit == nullptr || equipIx >= kMaxEquipment) return static_cast<int16_t>(unitIx);
     unit->equipIx = equipIx;
-    if (!(unit->flags & UF_SCENARIO_UNIT_NAME)) unit->nameIx = gEquipment[equipIx].equipIx;
+    // A unit named by its scenario or by the player keeps its name: its
+    // name index points into that name's own text section.
+    if (!(unit->flags & (UF_SCENARIO_UNIT_NAME | UF_CUSTOM_NAME))) unit->nameIx = gEquipment[equipIx].equipIx;
     return static_cast<int16_t>(unitIx);
 }
 

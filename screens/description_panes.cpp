@@ -9,6 +9,7 @@
 #include "screens/army_manage.h"
 #include "screens/encyclopedia.h"
 #include "screens/info_panel.h"
+#include "screens/path_screen.h"
 #include "screens/unit_info_screen.h"
 #include "world/equipment.h"
 #include "world/units.h"
@@ -28,7 +29,14 @@ int16_t gSpecialUp = -1, gSpecialDown = -1;
 // The unit the pane describes off the encyclopedia.
 const UnitRecord* PaneUnit() { return gGameMode == GAME_UNIT_INFO ? gUnitInfoPtr : gManageUnit; }
 
-const EquipRecord* PediaSubject() { return gPediaEntry != nullptr ? gPediaEntry->equipment : nullptr; }
+// The type a pane describes by itself, without a unit: the open
+// encyclopedia entry's, or the path chosen on the path screen; null for the
+// unit's own.
+const EquipRecord* PaneType() {
+    if (gGameMode == GAME_ENCYCLOPEDIA) return gPediaEntry != nullptr ? gPediaEntry->equipment : nullptr;
+    if (gGameMode == GAME_PATH) return gPathChoice;
+    return nullptr;
+}
 
 void StartPane(int16_t up, int16_t down, const char* text) {
     const bool unitInfo = gGameMode == GAME_UNIT_INFO;
@@ -67,8 +75,7 @@ const char* PowerText(uint8_t race, int16_t page) {
 }
 
 const char* PowerPaneText() {
-    if (gGameMode == GAME_ENCYCLOPEDIA) {
-        const EquipRecord* type = PediaSubject();
+    if (const EquipRecord* type = PaneType(); type != nullptr || gGameMode == GAME_ENCYCLOPEDIA) {
         return EquipPowerCount(type) != 0 ? PowerText(type->race, gPowerPage) : nullptr;
     }
     // A unit's powers are its type's, as long as it is a thaumer at all.
@@ -80,8 +87,7 @@ const char* PowerPaneText() {
 
 const char* SpecialPaneText() {
     int16_t special = 0;
-    if (gGameMode == GAME_ENCYCLOPEDIA) {
-        const EquipRecord* type = PediaSubject();
+    if (const EquipRecord* type = PaneType(); type != nullptr || gGameMode == GAME_ENCYCLOPEDIA) {
         if (type != nullptr && gWargearPage >= 0 && gWargearPage < 4)
             special = static_cast<int16_t>(type->specials[gWargearPage]);
     } else if (const UnitRecord* unit = PaneUnit();

@@ -13,14 +13,15 @@ struct EquipRecord;
 struct UnitRecord;
 
 // The pane of power gPowerPage of the subject's race: the open encyclopedia
-// entry's type in the encyclopedia, the shown unit on the unit information
-// screen, the selected unit (gManageUnit) elsewhere. From line 0.
+// entry's type in the encyclopedia, the chosen type on the path screen once
+// one is chosen, the shown unit on the unit information screen, the selected
+// unit (gManageUnit) elsewhere. From line 0.
 void SetupPowerTextPane(int16_t upButton, int16_t downButton);
 void UpdatePowerPaneButtons();
 void PowerPaneScrollDown();
 void PowerPaneScrollUp();
 // The pane of the special in slot gWargearPage: of the type's four slots in
-// the encyclopedia, of the unit's ten elsewhere.
+// the encyclopedia and for a chosen path, of the unit's ten elsewhere.
 void SetupSpecialTextPane(int16_t upButton, int16_t downButton);
 void UpdateSpecialPaneButtons();
 void SpecialPaneScrollDown();

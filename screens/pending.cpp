@@ -14,7 +14,6 @@
 #include "screens/scenario_select.h"
 #include "screens/map_chooser.h"
 #include "screens/war_room.h"
-#include "screens/path_screen.h"
 #include "foundation/pending_calls.h"
 #include "screens/unbuilt_screens.h"
 #include "engine/game_modes.h"
@@ -40,8 +39,3 @@ void DrawLoadMapScreen() { NotePendingCall(__func__); }
 void LeaveLoadMapScreen() { NotePendingCall(__func__); }
 void ScrollMapListUp() { NotePendingCall(__func__); }
 void ScrollMapListDown() { NotePendingCall(__func__); }
-void DrawPathScreen() { NotePendingCall(__func__); }
-uint8_t OpenPathScreen() {
-    LeaveUnbuiltScreen(__func__);
-    return 1;
-}

@@ -16,6 +16,7 @@
 #include "screens/info_panel.h"
 #include "screens/inspect_screen.h"
 #include "screens/map_clicks.h"
+#include "screens/path_screen.h"
 #include "screens/placement.h"
 #include "screens/scenario_select.h"
 #include "screens/title_screen.h"
@@ -98,4 +99,5 @@ void ResetScreenGlobals() {
     ResetPlayerNameGlobals();
     FreeCampaignList();
     ResetCustomizeGlobals();
+    ResetPathScreenGlobals();
 }

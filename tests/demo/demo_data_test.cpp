@@ -134,6 +134,7 @@ TEST_F(DemoArchive, HoldsEveryInterfaceSetWithTheFramesTheScreensDraw) {
         {"mapopen.s16", 6},  {"kstbtns.s16", 956},                       // 239 buttons x 4 states
         {"thumbs.s16", 24},  {"anim11.s16", 8},      {"loadsave.s16", 1},
         {"psyicon.s16", 12}, {kManeuverFxFile, 132},  // 11 maneuvers x 12 frames
+        {"path.s16", 1},     {"pathscrn.s16", 26},    // 4 braziers x 4 frames, 10 portal frames
     };
     for (const Case& c : cases) {
         ShapeTable* t = LoadAll(c.name);
@@ -143,7 +144,8 @@ TEST_F(DemoArchive, HoldsEveryInterfaceSetWithTheFramesTheScreensDraw) {
 
 TEST_F(DemoArchive, ScreenPicturesCoverTheScreenAndCursorsAreSmall) {
     int32_t w = 0, h = 0;
-    for (const char* name : {"start.s16", "campaign.s16", "brief.s16", "manage.s16", "pedia.s16", "gameopt.s16"}) {
+    for (const char* name :
+         {"start.s16", "campaign.s16", "brief.s16", "manage.s16", "pedia.s16", "gameopt.s16", "path.s16"}) {
         ShapeTable* t = LoadAll(name);
         ASSERT_TRUE(GetShapeSize(t, 0, &w, &h)) << name;
         EXPECT_EQ(w, 800) << name;

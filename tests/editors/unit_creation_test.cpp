@@ -158,6 +158,10 @@ TEST_F(UnitCreationTest, ReplacingTheTypeMovesTheGloryAndKeepsTheSquad) {
 
     ReplaceUnitEquipment(1, named, kKnights, 0);
     EXPECT_EQ(+b.nameIx, 3) << "a unit the scenario named keeps its name";
+    b.flags = (b.flags & ~static_cast<uint32_t>(UF_SCENARIO_UNIT_NAME)) | UF_CUSTOM_NAME;
+    ReplaceUnitEquipment(1, named, kLancers, 0);
+    EXPECT_EQ(+b.nameIx, 3) << "a unit the player named keeps its name";
+    ReplaceUnitEquipment(1, named, kKnights, 0);
     ReplaceUnitEquipment(1, named, kLancers, 0);
     EXPECT_EQ(gGloryUsed, 115);
     EXPECT_EQ(gGloryAvailable, -5) << "there and back costs nothing";

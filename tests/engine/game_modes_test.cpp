@@ -299,7 +299,9 @@ const EnterCase kEnterFlagCases[] = {
     {"ManeuverTargeting", GAME_MANEUVER_TARGET, {}, -1, -1, GAME_NONE, GAME_MANEUVER_TARGET},
     {"PowerTargeting", GAME_POWER_TARGET, {}, -1, -1, GAME_MAIN, GAME_POWER_TARGET},
     {"EncyclopediaClearsEditing", GAME_ENCYCLOPEDIA, {}, 0, -1},
-    {"PathScreen", GAME_PATH, {"OpenPathScreen"}, -1, -1, GAME_NONE, GAME_PATH},
+    // Without a squad chosen on army management the path screen refuses and
+    // goes back to where the switch came from.
+    {"PathScreenWithoutASquad", GAME_PATH, {}, -1, -1, GAME_NONE, GAME_NONE},
     {"TextEntryRunsNothing", GAME_TEXT_INPUT, {}, -1, -1},
     {"BinkMovieRunsNothing", GAME_BINK_MOVIE, {}, -1, -1},
 };

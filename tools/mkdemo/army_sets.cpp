@@ -12,28 +12,30 @@
 namespace mkdemo {
 
 namespace {
+const uint16_t kPanelDark = Rgb(30, 27, 24);
+}  // namespace
 
-const uint16_t kInk = Rgb(246, 232, 190);
-const uint16_t kGold = Rgb(226, 184, 72);
-const uint16_t kBlack = Rgb(0, 0, 0);
-const uint16_t kDark = Rgb(30, 27, 24);
-
-void Backdrop(Canvas& cv, uint16_t base, uint32_t seed) {
+void ArmyBackdrop(Canvas& cv, uint16_t base, uint32_t seed) {
     StoneBlocks(cv, 0, 0, cv.Width(), cv.Height(), base, seed);
     for (int i = 0; i < 20; ++i)
         FrameRect(cv, i, i, cv.Width() - 2 * i, cv.Height() - 2 * i, Shade(base, -50 + i * 2), 1);
     Bevel(cv, 4, 4, cv.Width() - 8, cv.Height() - 8, Shade(base, 50), Shade(base, -80), 2);
 }
 
-// The information panel on the right of the screens that show one unit:
-// portrait, name, emblems, the tabs' sheet and the buttons below it.
 void InfoPanelGround(Canvas& cv) {
     Panel(cv, 564, 8, 228, 590, Rgb(84, 74, 62), 3, 73);
-    Well(cv, 569, 16, 88, 124, kDark);
-    Well(cv, 668, 23, 108, 82, kDark);
+    Well(cv, 569, 16, 88, 124, kPanelDark);
+    Well(cv, 668, 23, 108, 82, kPanelDark);
     Well(cv, 626, 146, 100, 48, Rgb(58, 52, 44));
     Well(cv, 585, 195, 188, 306, Rgb(58, 52, 44));
 }
+
+namespace {
+
+const uint16_t kInk = Rgb(246, 232, 190);
+const uint16_t kGold = Rgb(226, 184, 72);
+const uint16_t kBlack = Rgb(0, 0, 0);
+const uint16_t kDark = Rgb(30, 27, 24);
 
 // The ground of one row of eight unit slots with the title strip above it.
 void RowGround(Canvas& cv, int top, uint16_t well) {
@@ -50,7 +52,7 @@ void RowGround(Canvas& cv, int top, uint16_t well) {
 
 void PaintScreen(ShapeSet& set) {
     Canvas cv(800, 600);
-    Backdrop(cv, Rgb(66, 60, 52), 71);
+    ArmyBackdrop(cv, Rgb(66, 60, 52), 71);
     Panel(cv, 8, 6, 552, 40, Rgb(74, 66, 56), 2, 72);  // the class filters
     RowGround(cv, 97, Rgb(44, 40, 34));
     RowGround(cv, 336, Rgb(38, 44, 50));
@@ -82,7 +84,7 @@ void PaintSelection(ShapeSet& set) {
 
 void PaintReserveGround(ShapeSet& set) {
     Canvas cv(550, 220);
-    Backdrop(cv, Rgb(54, 64, 50), 76);
+    ArmyBackdrop(cv, Rgb(54, 64, 50), 76);
     Canvas row(560, 600);
     RowGround(row, 97, Rgb(34, 46, 32));
     Blit(cv, row, 0, 83, 550, 220, 0, 0);
@@ -128,7 +130,7 @@ void AddPlate(ShapeSet& set) {
 
 void PaintCareer(ShapeSet& set) {
     Canvas cv(800, 600);
-    Backdrop(cv, Rgb(58, 56, 64), 81);
+    ArmyBackdrop(cv, Rgb(58, 56, 64), 81);
     Panel(cv, 200, 40, 400, 60, Rgb(82, 74, 62), 3, 82);
     Text(cv, 200, 48, 400, 44, "Career", 30, kGold, kBlack);
     Text(cv, 150, 120, 500, 30, "The armies of your campaigns, and the glory they cost", 14, kInk, kBlack);
@@ -149,7 +151,7 @@ void PaintCareer(ShapeSet& set) {
 // its specials and the one chosen, and the information panel.
 void PaintCustomizeScreen(ShapeSet& set) {
     Canvas cv(800, 600);
-    Backdrop(cv, Rgb(60, 58, 66), 91);
+    ArmyBackdrop(cv, Rgb(60, 58, 66), 91);
     const uint16_t ground = Rgb(78, 68, 56);
     const uint16_t socket = Rgb(26, 24, 22);
     const uint16_t field = Rgb(44, 40, 34);
@@ -219,6 +221,7 @@ void BuildArmySets(Output& out) {
     ShapeSet cards("config.s16");
     PaintSpecialCards(cards);
     AddToArchive(out, cards);
+    BuildPathSets(out);
 }
 
 void PaintManage(ShapeSet& set) {

@@ -26,6 +26,7 @@
 #include "screens/campaign.h"
 #include "screens/map_clicks.h"
 #include "screens/winner_screen.h"
+#include "world/animation.h"
 #include "world/hex_shading.h"
 #include "world/move_grid.h"
 #include "world/objects.h"
@@ -130,6 +131,10 @@ void ShowScenarioBulletin() {
 }
 
 void DoMainScreenButton() {
+    // While a move is shown its message pump hands on whatever the player
+    // queued: an order taken then would act on a move half made (an end of
+    // turn under it, an undo of it). It is ignored, as the map click is.
+    if (gTankIsMoving) return;
     const int16_t button = gHotSpotIx;
     UnitRecord* unit = ActiveUnit();
     switch (button) {
@@ -183,7 +188,7 @@ void DoMainScreenButton() {
         case 14:
             if (unit == nullptr) return;
             AbortUnitMove(unit, 0);
-            if (!gBusy) EnableButton(kUndoButton, 0);
+            if (!gBusy) EnableTableButton(gMainButtons, kUndoButton, 0);
             break;
         case 15:
             EndTurn();

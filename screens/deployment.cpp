@@ -137,12 +137,7 @@ void DeployMapClick() {
         return;
     }
     if (gStrategicMap) {
-        if (CentreViewFromOverview(gMouseX, gMouseY)) {
-            ToggleStrategicMap();
-            gZoomOut = 0;
-            gScreenDirty = 1;
-            SetDeployZoomButtons();
-        }
+        if (LeaveOverviewAt(gMouseX, gMouseY)) SetDeployZoomButtons();
         return;
     }
     int16_t column = 0;

@@ -105,6 +105,17 @@ uint8_t CentreViewFromOverview(int16_t x, int16_t y) {
     return 1;
 }
 
+uint8_t LeaveOverviewAt(int16_t x, int16_t y) {
+    if (!StrategicPoint(x, y)) return 0;
+    // The view is centred at the size it is about to have: centred while
+    // still zoomed out, the point would land half a view off the middle.
+    gZoomOut = 0;
+    CentreViewFromOverview(x, y);
+    ToggleStrategicMap();
+    gScreenDirty = 1;
+    return 1;
+}
+
 uint8_t OverviewPixelToHex(int16_t x, int16_t y, int16_t* column, int16_t* row) {
     if (!StrategicPoint(x, y)) return 0;
     int32_t mapX = 0;
@@ -120,12 +131,7 @@ void MapLeftClick() {
     }
     if (!CanLocalPlayerAct()) return;
     if (gStrategicMap) {
-        if (CentreViewFromOverview(gMouseX, gMouseY)) {
-            ToggleStrategicMap();
-            gZoomOut = 0;
-            SetMainScreenButtons();
-            gScreenDirty = 1;
-        }
+        if (LeaveOverviewAt(gMouseX, gMouseY)) SetMainScreenButtons();
         return;
     }
     if (gGameMode == GAME_CAMPAIGN_CONTINUE) return;
@@ -173,7 +179,9 @@ void MapLeftClick() {
     if (moveAllowed && active != nullptr && (active->x != column || active->y != row)) {
         SetCursorShape(0);
         CalcMoveRange(active, 255, 255);
-        if (AnimateUnitMove(active, column, row, 0)) return Finish();
+        // A hex out of reach is no move: nothing is sent, and the undo keeps
+        // the unit's last real move rather than a copy of where it stands.
+        if (GetHexMoveLeft(column, row) != 255 && AnimateUnitMove(active, column, row, 0)) return Finish();
     }
     if (!occupied || there == nullptr) return Finish();
     if (IsObjectIndex(there->objectIx) && (gObject[there->objectIx].flags & OBJ_MARKED)) return Finish();
@@ -207,17 +215,14 @@ void MapLeftClick() {
 }
 
 void MapRightClick() {
+    // Nothing opens over a move still being shown.
+    if (gTankIsMoving) return;
     if (gGameMode != GAME_CAMPAIGN_CONTINUE && !CanLocalPlayerAct()) return;
     if (gGameMode == GAME_POWER_TARGET) CancelPowerTargeting();
     if (gGameMode == GAME_MANEUVER_TARGET) EndManeuverTargeting();
     if (gStrategicMap) {
-        if (CentreViewFromOverview(gMouseX, gMouseY)) {
-            // The buttons follow the view the click leads to, as the left click's do.
-            ToggleStrategicMap();
-            gZoomOut = 0;
-            SetMainScreenButtons();
-            gScreenDirty = 1;
-        }
+        // The buttons follow the view the click leads to, as the left click's do.
+        if (LeaveOverviewAt(gMouseX, gMouseY)) SetMainScreenButtons();
         return;
     }
     if (gGameMode == GAME_DEPLOY_VIEW) return;

@@ -23,5 +23,8 @@ void RefreshHover();
 // Centres the view on the map point of a pixel of the strategic map; 0
 // outside it.
 uint8_t CentreViewFromOverview(int16_t x, int16_t y);
+// A click on the strategic map: the normal view, centred on the map point
+// of the pixel, takes its place; 0, and nothing changed, outside it.
+uint8_t LeaveOverviewAt(int16_t x, int16_t y);
 // The hex under a pixel of the strategic map; 0 outside it.
 uint8_t OverviewPixelToHex(int16_t x, int16_t y, int16_t* column, int16_t* row);

@@ -189,11 +189,16 @@ TEST_F(BattleScreenTest, AClickOnTheStrategicMapCentresTheViewThere) {
         const int y = r.top + (r.bottom - r.top + 1) * 3 / 4;
         const int32_t mapX = (x - r.left) * gMapPictureWidth / (r.right - r.left + 1);
         const int32_t mapY = (y - r.top) * gMapPictureHeight / (r.bottom - r.top + 1);
+        // Centred in the normal view the click leads to, not in the
+        // zoomed-out view the overview was reached from.
+        ASSERT_EQ(gZoomOut, 1) << c.name;
         const int16_t viewX = gViewX;
         const int16_t viewY = gViewY;
+        gZoomOut = 0;
         CenterViewOnPoint(mapX, mapY);
         const int16_t expectedX = gViewX;
         const int16_t expectedY = gViewY;
+        gZoomOut = 1;
         gViewX = viewX;
         gViewY = viewY;
         Click(x, y, c.right);
@@ -201,6 +206,8 @@ TEST_F(BattleScreenTest, AClickOnTheStrategicMapCentresTheViewThere) {
         EXPECT_EQ(gZoomOut, 0) << c.name;
         EXPECT_EQ(gViewX, expectedX) << c.name;
         EXPECT_EQ(gViewY, expectedY) << c.name;
+        EXPECT_TRUE(mapX >= gViewX && mapX < gViewX + 800 && mapY >= gViewY && mapY < gViewY + 530)
+            << c.name << ": the point clicked is in view";
         EXPECT_TRUE(Enabled(table, zoomOut)) << c.name << ": zoom out is offered again";
         EXPECT_FALSE(Enabled(table, zoomIn)) << c.name << ": nothing to zoom in from";
     }

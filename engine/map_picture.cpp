@@ -10,10 +10,12 @@
 #include "foundation/shape_tables.h"
 #include "net/multiplayer_setup.h"
 #include "screens/campaign.h"
+#include "world/equipment.h"
 #include "world/hex.h"
 #include "world/hex_shading.h"
 #include "world/map_file.h"
 #include "world/scenario_file.h"
+#include "world/units.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -144,11 +146,34 @@ void CopyBackToMap() {
     if (result != DD_OK) DebugLog(0, "copybacktomap failed %08X\n", static_cast<unsigned>(result));
 }
 
+namespace {
+
+// The race most of a player's units are of, those still waiting to be
+// deployed included; 0 when he has none. The side's race byte is derived
+// from the units on the map alone, so a side whose whole army waits for its
+// deployment reads there as the first race.
+uint8_t RaceOfUnits(int32_t player) {
+    int counts[RACE_VRAKKAN + 1] = {};
+    for (const UnitRecord& unit : gUnits[player]) {
+        if (unit.status >= UNIT_ARMY && unit.race >= RACE_SYLHARI && unit.race <= RACE_VRAKKAN) ++counts[unit.race];
+    }
+    uint8_t race = 0;
+    for (uint8_t r = RACE_SYLHARI; r <= RACE_VRAKKAN; ++r) {
+        if (counts[r] > (race == 0 ? 0 : counts[race])) race = r;
+    }
+    return race;
+}
+
+}  // namespace
+
 int32_t PlayerEmblemFrame(int32_t player) {
     if (player < 0 || player >= kScenarioPlayers) return -1;
     // A player who chose no emblem (every game but a multiplayer one) shows
-    // the emblem of the race, as in a campaign.
+    // the emblem of his units' race, as the strategic map's markers do, or
+    // of his side's when he has no units.
     if (gCampaignGame || gPlayerEmblems[player] == 0xFF) {
+        const uint8_t race = RaceOfUnits(player);
+        if (race != 0) return race - 1;
         return gScenario.sides[player].race == 0 ? -1 : gScenario.sides[player].race - 1;
     }
     return gPlayerEmblems[player];

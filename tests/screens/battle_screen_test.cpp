@@ -250,6 +250,25 @@ TEST_F(BattleScreenTest, TheStrategicMapMarksTheUnitsOfABattleAgainstTheComputer
     unit->status = status;
 }
 
+// The flags of a battle against the computer show the emblem of the race
+// their holder's units are of: the first scenario's player, whose whole
+// army waited for its deployment when the scenario was read, is of the
+// third race, his enemy of the first.
+TEST_F(BattleScreenTest, AFlagShowsTheRaceOfItsHoldersUnits) {
+    EnterBattle();
+    const UnitRecord* mine = FindUnit(gWhichPlayerAmI);
+    ASSERT_NE(mine, nullptr);
+    const int enemy = gWhichPlayerAmI == 0 ? 1 : 0;
+    const UnitRecord* theirs = nullptr;
+    for (const UnitRecord& unit : gUnits[enemy]) {
+        if (unit.status >= UNIT_ARMY) theirs = &unit;
+    }
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(mine->race, theirs->race);
+    EXPECT_EQ(PlayerEmblemFrame(gWhichPlayerAmI), mine->race - 1);
+    EXPECT_EQ(PlayerEmblemFrame(enemy), theirs->race - 1);
+}
+
 // The powers tab pages through a thaumer's powers; a unit without powers
 // offers no page; the specials tab pages through the filled slots only.
 TEST_F(BattleScreenTest, UnitInformationTabsPageThroughPowersAndSpecials) {

@@ -29,6 +29,7 @@
 #include "world/unit_names.h"
 #include "world/units.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -120,8 +121,12 @@ void DrawUnitInfoStats(const UnitRecord* unit, const EquipRecord* equipment) {
     const int32_t colours[3] = {12, 4, 6};
     for (int i = 0; i < 3; ++i) {
         SelectTextColor(colours[i]);
-        PrintAt(x, 267, &gScreenTarget, "%d", men[i]);
-        x += men[i] >= 10 ? 15 : 10;
+        char number[12];
+        std::snprintf(number, sizeof number, "%d", men[i]);
+        PrintAt(x, 267, &gScreenTarget, "%s", number);
+        // The next figure keeps a gap after this one whatever the font's
+        // digits measure: run together, 10 men and no wounds read "100".
+        x += std::max(men[i] >= 10 ? 15 : 10, GetTextWidth(number) + 4);
     }
     DrawStat(409, 312, (unit->flags & UF_SINGLE_ENTITY) ? 10 : equipment->attackCount, 0);
     DrawStat(449, 267, unit->defense, GetStatColour(unit->defense, equipment->defense));
@@ -162,12 +167,16 @@ void DrawUnitInfoSpecials() {
         PrintPane(gThaumerText[13], 398, 196, 0);
         return;
     }
+    int32_t nameX = 398;
     int32_t nameY = 202;
     if (special >= kFirstIconSpecial) {
         DrawShape(&gScreenTarget, &gKstBtnsShapes, special + 53, 398, 190);
+        // Beside the icon, as the information panel has it: the icon is as
+        // tall as a line and a half, and the name under it would be covered.
+        nameX = 443;
         nameY = 206;
     }
-    if (gSpecialNames[special] != nullptr) PrintAt(398, nameY, &gScreenTarget, "%s", gSpecialNames[special]);
+    if (gSpecialNames[special] != nullptr) PrintAt(nameX, nameY, &gScreenTarget, "%s", gSpecialNames[special]);
     PrintPane(gSpecialDescriptions[special], 398, 226, gInfoTextLine);
 }
 

@@ -56,7 +56,7 @@ void PaintWarRoom(ShapeSet& set) {
     Well(cv, 262, 138, 284, 244, Rgb(58, 44, 30));
     for (int k = 0; k < 6; ++k) Panel(cv, 277, 152 + 38 * k, 255, 26, Rgb(110, 96, 74), 2, 50 + k);
     for (int race = 1; race <= 3; ++race) RaceEmblem(cv, 300 + (race - 1) * 80, 420, 48, race, /*grey=*/false);
-    Text(cv, 200, 480, 400, 20, "Choose an order, then OK", 14, kInk, kBlack);
+    Text(cv, 200, 480, 400, 20, "Choose an order, then Play", 14, kInk, kBlack);
     BottomBar(cv);
     set.AddWhole(cv);
 }

@@ -517,6 +517,8 @@ void MarkUsedUnitShapes(uint8_t used[kMaxShapeNames]) {
 
 }  // namespace
 
+void RefreshScenarioRows() { RedrawScenarioRows(); }
+
 void InitScenarioSelectScreen() {
     gNetworkGame = 0;
     SetButtonTable(Table());

@@ -31,6 +31,8 @@ void LeaveScenarioSelectScreen();
 // The Up and Down keys: the list by ten entries.
 void ScrollScenarioListUp();
 void ScrollScenarioListDown();
+// Redraws the list rows alone, the selected one marked.
+void RefreshScenarioRows();
 // Exchanges two active slots (and the local player's place with them).
 void SwapPlayerSlots(int16_t a, int16_t b);
 // Play: the battle of the selected scenario (mode 17) or its editing (mode

@@ -453,6 +453,46 @@ TEST_F(ObjectTest, CombatAnimationsPlayEightStepsAndPutTheUnitBack) {
     }
 }
 
+// Idle animations: only on the battle screen, at most one attempt every
+// 240 ms, never two units at once; a fidget plays its eight steps, one per
+// redraw, and the unit is back at frame 0.
+TEST_F(ObjectTest, OneUnitFidgetsAtATimeForEightStepsOnTheBattleScreenOnly) {
+    for (int16_t i = 0; i < 40; ++i)
+        AddUnit(0, i, kEquip, static_cast<int16_t>(1 + i % 8), static_cast<int16_t>(1 + i / 8));
+    gFidgetsOn = 1;
+    gNow = 1000;
+    gFidgetCheckTime = 0;
+    gGameMode = GAME_NONE;
+    StartRandomFidget();
+    EXPECT_EQ(gFidgetCount, 0) << "not outside the battle screen";
+    EXPECT_EQ(gFidgetCheckTime, 0u);
+    gGameMode = GAME_MAIN;
+    for (int attempt = 0; attempt < 50 && gFidgetCount == 0; ++attempt) {
+        gNow += 241;
+        StartRandomFidget();
+        EXPECT_EQ(gFidgetCheckTime, gNow);
+    }
+    ASSERT_EQ(gFidgetCount, 1);
+    const int16_t fidgeting = gFidgetList[0]->objectIx;
+    int flagged = 0;
+    for (const ObjectRecord& object : gObject) flagged += (object.flags & OBJ_FIDGETING) ? 1 : 0;
+    EXPECT_EQ(flagged, 1) << "never two at once, however many drew their chance";
+    const uint32_t checked = gFidgetCheckTime;
+    gNow += 240;
+    StartRandomFidget();
+    EXPECT_EQ(gFidgetCheckTime, checked) << "not within 240 ms of the last attempt";
+    for (int step = 1; step < 8; ++step) {
+        StepFidgets();
+        EXPECT_EQ(gObject[fidgeting].frame, step);
+        EXPECT_EQ(gFidgetCount, 1);
+    }
+    StepFidgets();
+    EXPECT_EQ(gObject[fidgeting].frame, 0);
+    EXPECT_EQ(gObject[fidgeting].flags & OBJ_FIDGETING, 0u);
+    EXPECT_EQ(gFidgetCount, 0);
+    gGameMode = GAME_NONE;
+}
+
 // A whole scene pinned against regressions of the drawing (placement,
 // mirroring, plates and numbers, the view copy at both sizes, the active
 // unit): units of both players in every facing with strengths of one and

@@ -1,7 +1,8 @@
 // The blitters players feel on every frame, each beside a plain memcpy of
 // the same number of bytes: a keyed 76 x 90 unit-sized shape (also beside a
 // memcpy of its rows one by one), a full-screen BltFast and a full 800 x 600
-// page update (flip and resynchronisation).
+// page update (flip and resynchronisation), and the view copied from a
+// map-sized picture at full and at half size.
 #include "engine/page_output.h"
 #include "engine/shapes16.h"
 #include "foundation/draw_targets.h"
@@ -108,6 +109,33 @@ BENCHMARK(BM_BltFastFullScreen);
 
 void BM_MemcpyFullScreen(benchmark::State& state) { MemcpyBytes(state, kScreenBytes); }
 BENCHMARK(BM_MemcpyFullScreen);
+
+// The view's copy from a map-sized picture (2560 x 2400) into an 800 x 530
+// view of the back buffer: at full size, and at half size (the zoomed-out
+// view: every other pixel of every other row of twice the area), both
+// reported by the bytes written to the screen.
+plat::Surface* MapSizedPicture() {
+    static plat::Surface* picture = [] {
+        TheDisplay();
+        plat::Surface* surface = nullptr;
+        if (plat::CreatePlainSurface(gDirectDraw, 2560, 2400, &surface) != DD_OK) std::abort();
+        for (int i = 0; i < 2560 * 2400; ++i) surface->Pixels()[i] = static_cast<uint16_t>(i * 2654435761U >> 16);
+        return surface;
+    }();
+    return picture;
+}
+
+void ViewBlit(benchmark::State& state, int scale) {
+    plat::Surface* picture = MapSizedPicture();
+    RECT view = {0, 0, 800, 530};
+    RECT source = {300, 200, 300 + 800 * scale, 200 + 530 * scale};
+    for (auto _ : state) benchmark::DoNotOptimize(gBackSurface->Blt(&view, picture, &source, DDBLT_WAIT, nullptr));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 800 * 530 * 2);
+}
+void BM_FullSizeViewBlit(benchmark::State& state) { ViewBlit(state, 1); }
+BENCHMARK(BM_FullSizeViewBlit);
+void BM_HalfSizeViewBlit(benchmark::State& state) { ViewBlit(state, 2); }
+BENCHMARK(BM_HalfSizeViewBlit);
 
 // A full update: the flip shows the back buffer and the whole screen is
 // copied back into the new back buffer.

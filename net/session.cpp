@@ -128,7 +128,7 @@ uint8_t HostInSlot(int32_t slot) {
     uint32_t id = 0;
     if (FAILED(CommCreatePlayer(&id, gPlayerName, nullptr, nullptr, 0))) return 0;
     gPlayerID = static_cast<int32_t>(id);
-    for (int32_t slot = 0; slot < kMaxPlayers; ++slot) ResetCounterOf(slot);
+    for (int32_t each = 0; each < kMaxPlayers; ++each) ResetCounterOf(each);
     gWhichPlayerAmI = static_cast<int8_t>(slot);
     SetMultiPlayerEntry(slot, id, gPlayerName, 0, 1, 0);
     gIsHost = 1;

@@ -17,7 +17,9 @@
 #include "screens/briefing.h"
 #include "screens/campaign.h"
 #include "screens/campaign_screen.h"
+#include "screens/army_manage.h"
 #include "screens/deployment.h"
+#include "screens/path_screen.h"
 #include "screens/player_name.h"
 #include "screens/title_screen.h"
 #include "tests/screens/front_end_fixture.h"
@@ -207,6 +209,60 @@ TEST_F(CampaignRoadTest, FromTheTitleThroughTheWholeDemoCampaign) {
     EXPECT_EQ(gCampaign.visited[2], 1);
     EXPECT_EQ(gCampaignGame, 0) << "the title ends the campaign game";
     Snapshot("title");
+}
+
+// The whole campaign as a player fights it: each battle played out, the
+// player only ending turns while the computer fights, until it is decided;
+// before the first a squad of the army takes a path of enlightenment.
+TEST_F(CampaignRoadTest, EveryBattleOfTheCampaignIsFoughtToItsEnd) {
+    StartCampaign("Aldric");
+    for (int battle = 0; battle < 3; ++battle) {
+        SCOPED_TRACE("battle " + std::to_string(battle));
+        ASSERT_EQ(gCampaignIx, battle);
+        if (battle == 0) {
+            // Army management from the campaign screen: the Initiate goes
+            // down its first path.
+            ClickButton(gBriefingButtons, 2);
+            ASSERT_EQ(gGameMode, GAME_CAMPAIGN);
+            ClickButton(gCampaignButtons, 7);
+            ASSERT_EQ(gGameMode, GAME_MANAGE);
+            UnitRecord* squad = nullptr;
+            for (int k = 0; k < kManageRowSlots && squad == nullptr; ++k) {
+                ManageNode* node = gManageRows[kArmyList][k];
+                if (node == nullptr || node->unit->equipIx != 37) continue;
+                ClickButton(gManageButtons[gManageTableIx == 0 ? 0 : 1], 41 + k);
+                squad = gManageUnit;
+            }
+            ASSERT_NE(squad, nullptr) << "the army holds an Initiate";
+            ClickButton(gManageButtons[gManageTableIx == 0 ? 0 : 1], 21);
+            ASSERT_EQ(gGameMode, GAME_PATH);
+            ClickButton(gPathButtons, 0);
+            ASSERT_NE(gPathChoice, nullptr);
+            ClickButton(gPathButtons, 11);
+            ASSERT_EQ(gGameMode, GAME_MANAGE);
+            EXPECT_EQ(static_cast<int>(squad->equipIx), 40) << "the first stone leads an Initiate to the Sentinels";
+            ClickButton(gManageButtons[gManageTableIx == 0 ? 0 : 1], 26);
+            ASSERT_EQ(gGameMode, GAME_CAMPAIGN);
+            ClickButton(gCampaignButtons, 6);
+            ASSERT_EQ(gGameMode, GAME_BRIEFING);
+        }
+        GoToBattle("");
+        const ButtonRecord& endTurn = gMainButtons[15];
+        for (int step = 0; step < 2000 && gGameMode != GAME_WINNER; ++step) {
+            if (gGameMode == GAME_TURN_INFO) Click(400, 300);
+            if (gGameMode == GAME_MAIN && gActivePlayer == 0 && gTankIsMoving == 0) {
+                Click((endTurn.left + endTurn.right) / 2, (endTurn.top + endTurn.bottom) / 2);
+            }
+            Run(3);
+        }
+        ASSERT_EQ(gGameMode, GAME_WINNER) << "the battle is decided by its turn limit at the latest";
+        EXPECT_GT(gGameTurn, 1) << "fought over turns of both sides";
+        Click(400, 300);
+    }
+    EXPECT_EQ(gGameMode, GAME_TITLE);
+    EXPECT_EQ(gCampaignIx, kCampaignWon);
+    EXPECT_EQ(gCampaignGame, 0);
+    for (int block = 0; block < 3; ++block) EXPECT_EQ(gCampaign.visited[block], 1);
 }
 
 // Esc: nothing on the player-name screen and the briefing, the title from the

@@ -228,7 +228,19 @@ const char* CheckChat(const uint8_t* p, int32_t, const MessageSender& s) {
     return nullptr;
 }
 
-const char* CheckSizeOnly(const uint8_t*, int32_t, const MessageSender&) { return nullptr; }
+// Never played, but a slot is still a slot.
+const char* CheckIncCounter(const uint8_t* p, int32_t, const MessageSender& s) {
+    const auto m = Read<SlotPayload>(p);
+    if (!IsPlayer(m.slot)) return "slot outside 0..3";
+    return Own(s, m.slot);
+}
+
+const char* CheckResend(const uint8_t* p, int32_t, const MessageSender& s) {
+    const auto m = Read<ResendPayload>(p);
+    if (m.value < 0 || m.value > kGameMessageTypes) return "value outside 0..41";
+    if (!IsPlayer(m.slot)) return "slot outside 0..3";
+    return Own(s, m.slot);
+}
 
 const char* CheckSellUnit(const uint8_t* p, int32_t, const MessageSender& s) {
     const auto m = Read<SellUnitPayload>(p);
@@ -404,7 +416,7 @@ constexpr Checker kCheckers[kGameMessageTypes] = {
     CheckPlaceUnit,      CheckPickUp,          CheckReplacements,
     CheckDestroyUnit,    CheckSetActive,       CheckAbortMove,
     CheckSetPlayer,      CheckSetScenario,     CheckChat,
-    CheckSizeOnly,       CheckSizeOnly,        CheckSellUnit,
+    CheckIncCounter,     CheckResend,          CheckSellUnit,
     CheckSwap,           CheckSetPrestige,     CheckPlayerQuit,
     CheckTimeLimit,      CheckReceipt,         CheckDeclareUnit,
     CheckEndDeclaration, CheckMultiSetup,      CheckRaceRestriction,

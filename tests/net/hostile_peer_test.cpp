@@ -203,7 +203,7 @@ TEST_F(HostilePeerTest, EveryMessageTypeMalformedOrForgedIsRefusedAndChangesNoth
     ClearLoggedLines();
 
     // Types whose payload has no field a table bounds: all ones is a fair value there.
-    const auto boundless = [](int t) { return t == MSG_INC_COUNTER || t == MSG_RESEND || t == MSG_SAVE_GAME_DESC; };
+    const auto boundless = [](int t) { return t == MSG_RESEND || t == MSG_SAVE_GAME_DESC; };
     int expected[kGameMessageTypes] = {};
     for (int16_t t = 0; t < kGameMessageTypes; ++t) {
         const size_t size = static_cast<size_t>(kGameMessageSizes[t]) + (t == MSG_START ? 5 : 0);

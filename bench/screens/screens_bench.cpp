@@ -161,7 +161,9 @@ BENCHMARK(BM_StartUpToTitle)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The whole program as a process: from its start (loading the executable
 // and its libraries included) to the title shown, then closed by the
 // scripted player at once and shut down in order. The figure holds the
-// shut-down too, so the start-up alone is below it.
+// shut-down too, so the start-up alone is below it. No other instance of
+// the program may run meanwhile: a second one only brings the first forward
+// and leaves at once.
 void BM_ProcessStartToTitleAndClose(benchmark::State& state) {
     const std::string program = VELMAR_GAME_DIR "/velmar_headless";
     char scriptPath[] = "/tmp/velmar-bench-XXXXXX";

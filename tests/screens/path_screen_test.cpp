@@ -11,6 +11,8 @@
 #include "foundation/program.h"
 #include "foundation/text_tables.h"
 #include "platform/headless.h"
+#include "platform/internal.h"
+#include "platform/win32.h"
 #include "screens/army_manage.h"
 #include "screens/campaign.h"
 #include "screens/campaign_screen.h"
@@ -21,6 +23,7 @@
 #include "world/units.h"
 #include "world/unit_names.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,7 @@ TEST_F(PathScreenTest, AnInitiateOfTheArmyTakesAPathForItsGlory) {
     // The prompt names the stone under the pointer.
     Hover(gPathButtons, 3);
     EXPECT_EQ(gShownHotSpotIx, 3);
+    Snapshot("prompt");
     Hover(gPathButtons, 37);
     EXPECT_EQ(gShownHotSpotIx, 37) << "the screen around the stones empties the prompt";
 
@@ -262,6 +266,30 @@ TEST_F(PathScreenTest, TheStonePictureDecidesTheTypeTakenByAnInitiate) {
     ASSERT_EQ(gPathChoice, &gEquipment[40]);
     Press(gPathButtons, 11);
     EXPECT_EQ(static_cast<int>(squad->equipIx), 40);
+}
+
+// The squad renamed on the path screen: the text entry comes back to the
+// screen, which still leaves for army management.
+TEST_F(PathScreenTest, TheSquadIsRenamedWithoutLeavingTheScreen) {
+    UnitRecord* squad = OpenPathFor(kInitiate);
+    ASSERT_NE(squad, nullptr);
+    const Spot box = Centre(gPathButtons[21]);
+    MoveTo(box.x, box.y);
+    // The keys wait behind the click that opens the entry.
+    plat::detail::MouseInput(WM_LBUTTONDOWN, box.x, box.y);
+    plat::detail::MouseInput(WM_LBUTTONUP, box.x, box.y);
+    for (char c : std::string("Wardens")) {
+        hl::Press(static_cast<WORD>(std::toupper(static_cast<unsigned char>(c))), c);
+    }
+    hl::Press(VK_RETURN);
+    Run();
+    EXPECT_STREQ(GetUnitName(squad), "Wardens");
+    EXPECT_EQ(gGameMode, GAME_PATH);
+    EXPECT_EQ(gHotSpotList, gPathButtons);
+    EXPECT_EQ(Stones(), (std::vector<int>{299, 300, 301, 302, 303, 304, 305}));
+    Press(gPathButtons, 10);
+    EXPECT_EQ(gGameMode, GAME_MANAGE);
+    EXPECT_EQ(gPrevGameMode, GAME_CAMPAIGN);
 }
 
 // Without a squad the screen is refused and army management stays.

@@ -380,6 +380,14 @@ TEST_P(BattleRoadScenarios, ABattleAgainstTheComputerIsPlayedToTheWinnerPanel) {
         if (gGameMode == GAME_MAIN && gActivePlayer == gWhichPlayerAmI) {
             if (turn == 0) {
                 Snapshot("first-turn");
+                // A squad that took wounds before the battle: rest is offered it.
+                for (UnitRecord& unit : gUnits[gActivePlayer]) {
+                    if (unit.status == UNIT_ON_MAP && unit.curStrength > 2 && !(unit.flags & UF_ACTED)) {
+                        unit.curStrength = static_cast<uint8_t>(unit.curStrength - 2);
+                        unit.wounds = 2;
+                        break;
+                    }
+                }
                 UseOrders();
             }
             PlayTurn();
@@ -394,6 +402,7 @@ TEST_P(BattleRoadScenarios, ABattleAgainstTheComputerIsPlayedToTheWinnerPanel) {
     EXPECT_TRUE(undone_);
     EXPECT_TRUE(nextUsed_);
     EXPECT_TRUE(maneuverUsed_);
+    EXPECT_TRUE(restUsed_);
     Click(400, 300);
     EXPECT_EQ(gGameMode, GAME_WAR_ROOM);
 }

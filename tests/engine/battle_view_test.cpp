@@ -13,6 +13,7 @@
 #include "tools/battlesim/battle_runner.h"
 #include "world/animation.h"
 #include "world/hex.h"
+#include "world/hex_shading.h"
 #include "world/move_grid.h"
 #include "world/turns.h"
 #include "world/units.h"
@@ -145,6 +146,42 @@ TEST_P(BattleViewTest, AMoveLeavesNoTraceOnThePicture) {
     int differing = 0;
     for (size_t i = 0; i < moved.size(); ++i) differing += moved[i] != map->Pixels()[i] ? 1 : 0;
     EXPECT_EQ(differing, 0) << "pixels the move left behind";
+}
+
+// The local player's selected unit: the hexes it can reach are lit, its own
+// hex carries the ring, and the rest of the map is as it was
+// ("battle_reach_<scenario>").
+TEST_P(BattleViewTest, TheSelectedUnitsReachIsLitAroundIt) {
+    const std::string scenario = GetParam();
+    std::string error;
+    ASSERT_TRUE(battlesim::BeginBattle(scenario + ".scn", 7, &error)) << error;
+    gFogOfWar = 0;
+    gPlayers[gActivePlayer].computer = 0;
+    gWhichPlayerAmI = static_cast<int8_t>(gActivePlayer);
+    gViewSide = gPlayers[gActivePlayer].side;
+    UnitRecord* unit = nullptr;
+    for (UnitRecord& candidate : gUnits[gActivePlayer])
+        if (unit == nullptr && candidate.status == UNIT_ON_MAP) unit = &candidate;
+    ASSERT_NE(unit, nullptr);
+    gActiveUnit = unit->unitIx;
+    CalcMoveRange(unit, 255, 255);
+    RedrawMap(0, 1);
+    int lit = 0;
+    for (int16_t row = 0; row < gGameMap.max.y; ++row)
+        for (int16_t column = 0; column < gGameMap.max.x; ++column) lit += IsHexShaded(column, row) ? 1 : 0;
+    EXPECT_GT(lit, 6) << "the unit can go somewhere";
+    int16_t x = 0;
+    int16_t y = 0;
+    for (int16_t row = 0; row < gGameMap.max.y && x == 0; ++row) {
+        for (int16_t column = 0; column < gGameMap.max.x && x == 0; ++column) {
+            if (IsHexShaded(column, row) && (column != unit->x || row != unit->y)) HexToPixel(column, row, &x, &y);
+        }
+    }
+    EXPECT_NE(gMapBackSurface->Pixels()[y * kMapSurfaceWidth + x], gMapSurface->Pixels()[y * kMapSurfaceWidth + x])
+        << "a lit hex is blended over the terrain";
+    CenterViewOnHex(unit->x, unit->y);
+    CopyMapViewToBack(gViewX, gViewY, 0);
+    Write("battle_reach_" + scenario);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoScenarios, BattleViewTest, ::testing::Values("silverbrook", "crownfall", "fourcrowns"));

@@ -147,6 +147,16 @@ HSAMPLE AIL_allocate_sample_handle(HDIGDRIVER driver) {
     return driver->samples.back().get();
 }
 
+void AIL_release_sample_handle(HSAMPLE sample) {
+    if (!sample || !sample->driver) return;
+    DigitalDriver* driver = sample->driver;
+    driver->device->Sync();
+    driver->mixer->Free(sample->channel);
+    auto& handles = driver->samples;
+    handles.erase(std::remove_if(handles.begin(), handles.end(), [sample](const auto& h) { return h.get() == sample; }),
+                  handles.end());
+}
+
 void AIL_init_sample(HSAMPLE sample) {
     if (audio::Mixer* mixer = MixerOf(sample)) mixer->Reset(sample->channel);
 }
@@ -175,6 +185,10 @@ void AIL_start_sample(HSAMPLE sample) {
 
 void AIL_stop_sample(HSAMPLE sample) {
     if (audio::Mixer* mixer = MixerOf(sample)) mixer->Stop(sample->channel);
+}
+
+void AIL_resume_sample(HSAMPLE sample) {
+    if (audio::Mixer* mixer = MixerOf(sample)) mixer->Resume(sample->channel);
 }
 
 void AIL_end_sample(HSAMPLE sample) {

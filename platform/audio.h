@@ -62,6 +62,8 @@ void AIL_shutdown();
 int32_t AIL_waveOutOpen(HDIGDRIVER* driver, int32_t device, const WaveFormat* format);
 // A new sample handle of the driver (status free); null when all are taken.
 HSAMPLE AIL_allocate_sample_handle(HDIGDRIVER driver);
+// Gives the handle back to the driver; it must not be used afterwards.
+void AIL_release_sample_handle(HSAMPLE sample);
 // Forgets the sample's sound and makes it free again; its volume stays.
 void AIL_init_sample(HSAMPLE sample);
 // Kept for the sample; the sound's type comes from its file.
@@ -76,6 +78,8 @@ int32_t AIL_set_named_sample_file(HSAMPLE sample, const char* name, const void* 
 void AIL_start_sample(HSAMPLE sample);
 // Stops a playing sample (status stopped).
 void AIL_stop_sample(HSAMPLE sample);
+// A stopped sample plays on from where it stopped.
+void AIL_resume_sample(HSAMPLE sample);
 // Ends the sample's playing (status done).
 void AIL_end_sample(HSAMPLE sample);
 int32_t AIL_sample_status(HSAMPLE sample);

@@ -33,6 +33,11 @@ int Mixer::Allocate() {
     return -1;
 }
 
+void Mixer::Free(int channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Valid(channel)) channels_[static_cast<size_t>(channel)] = Channel{};
+}
+
 void Mixer::Reset(int channel) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!Valid(channel)) return;
@@ -64,6 +69,13 @@ void Mixer::Stop(int channel) {
     if (!Valid(channel)) return;
     Channel& c = channels_[static_cast<size_t>(channel)];
     if (c.status == SMP_PLAYING) c.status = SMP_STOPPED;
+}
+
+void Mixer::Resume(int channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Valid(channel)) return;
+    Channel& c = channels_[static_cast<size_t>(channel)];
+    if (c.status == SMP_STOPPED) c.status = SMP_PLAYING;
 }
 
 void Mixer::End(int channel) {

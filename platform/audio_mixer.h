@@ -30,12 +30,16 @@ public:
 
     // A channel not in use, now in use and free; -1 when all are taken.
     int Allocate();
+    // The channel goes silent and may be allocated again.
+    void Free(int channel);
     // Forgets the channel's sound: status free, position 0. Its volume stays.
     void Reset(int channel);
     void SetSound(int channel, Sound sound);
     // From the start of the channel's sound; done at once without one.
     void Start(int channel);
     void Stop(int channel);
+    // A stopped channel plays on from where it stopped.
+    void Resume(int channel);
     void End(int channel);
     int32_t Status(int channel) const;
     void SetVolume(int channel, int32_t volume);

@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ bool CopyPrimary(std::vector<uint16_t>* out);
 // The same without waiting for the page lock: Busy while another thread holds it.
 enum class PageCopy { Copied, Busy, NoPrimary };
 PageCopy TryCopyPrimary(std::vector<uint16_t>* out);
+// Runs `paint` on the primary surface's pixels (width, height, row length in
+// bytes) under the page lock and counts the change; false when no primary
+// surface exists (the movie buffers draw on the window's picture this way).
+bool PaintPrimary(const std::function<void(uint16_t* pixels, int width, int height, int pitchBytes)>& paint);
 // A plain off-screen surface of the platform's own (message boxes), released
 // with Release().
 Surface* NewPlainSurface(int width, int height);

@@ -72,6 +72,14 @@ PageCopy TryCopyPrimary(std::vector<uint16_t>* out) {
     return PageCopy::Copied;
 }
 
+bool PaintPrimary(const std::function<void(uint16_t* pixels, int width, int height, int pitchBytes)>& paint) {
+    std::lock_guard<std::recursive_mutex> lock(PageMutex());
+    if (!gPrimary) return false;
+    paint(gPrimary->Pixels(), gPrimary->Width(), gPrimary->Height(), gPrimary->PitchBytes());
+    PageChanged();
+    return true;
+}
+
 Surface* NewPlainSurface(int width, int height) { return new Surface(width, height, DDSCAPS_OFFSCREENPLAIN); }
 
 void ResetDisplay() {

@@ -55,12 +55,16 @@ void SetWindowActive(bool active, bool send, bool always) {
     HWND hwnd = MainWindow();
     if (!hwnd || (hwnd->active == active && !always)) return;
     hwnd->active = active;
+    // The one window takes the keyboard focus with the activation and loses it with it.
+    const UINT focus = active ? WM_SETFOCUS : WM_KILLFOCUS;
     if (send) {
         SendMessage(hwnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
         SendMessage(hwnd, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+        SendMessage(hwnd, focus, 0, 0);
     } else {
         PostMessage(hwnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
         PostMessage(hwnd, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
+        PostMessage(hwnd, focus, 0, 0);
     }
 }
 
@@ -252,6 +256,8 @@ HWND GetForegroundWindow() {
     HWND w = detail::MainWindow();
     return w && w->active ? w : nullptr;
 }
+
+HWND GetFocus() { return GetForegroundWindow(); }
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (hwnd && hwnd->kind == HWND__::Kind::Proxy) {

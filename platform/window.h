@@ -29,6 +29,9 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 HWND GetForegroundWindow();
+// The window with the keyboard focus: the game window while it is active
+// (it gets WM_SETFOCUS after its activation and WM_KILLFOCUS after it ends).
+HWND GetFocus();
 BOOL SetForegroundWindow(HWND hwnd);
 BOOL BringWindowToTop(HWND hwnd);
 HWND GetLastActivePopup(HWND hwnd);

@@ -3,6 +3,7 @@
 // picture name, every frame decodes; the equipment file loads with every
 // race and class and every special ability; the text tables have their
 // sizes and formats; and the generator writes the same bytes every run.
+#include "engine/riff_wave.h"
 #include "engine/shapes16.h"
 #include "foundation/fast_file.h"
 #include "foundation/paths.h"
@@ -10,6 +11,7 @@
 #include "foundation/text_format.h"
 #include "foundation/text_tables.h"
 #include "platform/headless.h"
+#include "platform/movie_file.h"
 #include "platform/surface.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
@@ -294,6 +296,39 @@ TEST_F(DemoArchive, UnitPicturesStandOutOnEveryGround) {
     }
     WritePicture("unit_pictures", sheet, 0, 0, sheet->Width(), sheet->Height());
     sheet->Release();
+}
+
+TEST_F(DemoFolder, TheMoviesFitTheirPlayersAndCarryTheirSound) {
+    struct Case {
+        const char* file;
+        int maxWidth, maxHeight;  // what fits where the player shows it
+    };
+    const Case cases[] = {{"cine/OpenPt1.bik", 800 - 80, 600 - 164}, {"place.smk", 640, 480}};
+    for (const Case& c : cases) {
+        plat::MovieReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.OpenFile(GameFile(c.file).c_str(), &error)) << c.file << ": " << error;
+        EXPECT_LE(reader.Width(), c.maxWidth) << c.file;
+        EXPECT_LE(reader.Height(), c.maxHeight) << c.file;
+        EXPECT_GE(reader.FrameCount() * uint64_t{reader.FrameMicros()}, 2000000u) << c.file << " lasts two seconds";
+        uint32_t loaded = 0;
+        WaveFormatEx* format = nullptr;
+        uint8_t* samples = nullptr;
+        EXPECT_EQ(LoadWaveImage(reader.Sound(), reader.SoundSize(), &loaded, &format, &samples), WAVE_OK) << c.file;
+        WaveFreeBlock(format);
+        WaveFreeBlock(samples);
+        // The picture two thirds in, to look at.
+        for (uint32_t f = 0; f <= reader.FrameCount() * 2 / 3; ++f) reader.DecodeNext();
+        plat::DirectDraw* dd = nullptr;
+        ASSERT_EQ(plat::DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+        plat::Surface* picture = nullptr;
+        ASSERT_EQ(plat::CreatePlainSurface(dd, reader.Width(), reader.Height(), &picture), DD_OK);
+        reader.ToRgb565(picture->Pixels(), picture->PitchBytes(), reader.Width(), reader.Height(), 0, 0);
+        WritePicture(std::string("movie_") + (c.file[0] == 'c' ? "opening" : "intro"), picture, 0, 0, reader.Width(),
+                     reader.Height());
+        picture->Release();
+        dd->Release();
+    }
 }
 
 TEST_F(DemoFolder, EquipmentHasEveryRaceAndClassAndEverySpecial) {

@@ -16,12 +16,15 @@ cd "$work"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
+source "$(dirname "$0")/xvfb_movie_steps.sh"
 
 ./velmar >velmar.log 2>&1 &
 pid=$!
 "$x11" wait MorvaneKST 30 || fail "the window did not appear"
 window=$(xdotool search --name '^MorvaneKST$' | head -1)
-sleep 2
+wait_for_movie || fail "no opening movie"
+skip_movie || fail "the title did not follow the opening movie"
+sleep 1
 
 click() {  # x y: a real click at a point of the game's 800 x 600 picture
     xdotool mousemove --window "$window" "$1" "$2"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real program under Xvfb on the demo data: the window appears and the
-# main loop runs; the cursor follows the mouse, also while the game thread is
+# The real program under Xvfb on the demo data: the window appears, a key
+# ends the opening movie and the main loop runs; the cursor follows the mouse, also while the game thread is
 # held busy; a second instance started
 # meanwhile leaves at once; closing the window, or Ctrl+Q, ends the program
 # in order with exit code 0 and the settings file written.
@@ -21,10 +21,14 @@ export VELMAR_TEST_HOLD_MS=4000
 # our own code are caught by the headless tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
+source "$(dirname "$0")/xvfb_movie_steps.sh"
 
 ./velmar >first.log 2>&1 &
 pid=$!
 "$x11" wait MorvaneKST 30 || fail "the window did not appear"
+window=$(xdotool search --name '^MorvaneKST$' | head -1)
+wait_for_movie || fail "no opening movie"
+skip_movie || fail "the title did not follow the opening movie"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
 
@@ -35,7 +39,6 @@ rc=$?
 kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
 
 # The software cursor is drawn where the mouse is, and taken away when it leaves.
-window=$(xdotool search --name '^MorvaneKST$' | head -1)
 xdotool mousemove --window "$window" 400 300
 sleep 1
 with=$("$x11" region MorvaneKST 400 300 24)

@@ -107,7 +107,7 @@ TEST(Script, AFileOfStepsDrivesTheWindow) {
     }
     EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE,
                                        WM_RBUTTONDOWN, WM_RBUTTONUP, WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP,
-                                       WM_ACTIVATEAPP, WM_ACTIVATE, WM_CLOSE}));
+                                       WM_ACTIVATEAPP, WM_ACTIVATE, WM_KILLFOCUS, WM_CLOSE}));
     EXPECT_EQ(chars, (std::vector<uint32_t>{0, 'q'}));
     EXPECT_EQ(plat::MessageBox(nullptr, "?", "Q", MB_YESNO), IDNO);
 }

@@ -143,33 +143,37 @@ TEST(Window, ShowWindowSendsTheActivationBeforeItReturns) {
     RecordingWindow w;
     EXPECT_EQ(plat::GetForegroundWindow(), nullptr);
     plat::ShowWindow(w.hwnd(), SW_SHOW);
-    ASSERT_EQ(RecordingWindow::Log().size(), 3u);
+    ASSERT_EQ(RecordingWindow::Log().size(), 4u);
     EXPECT_EQ(RecordingWindow::Log()[1].message, WM_ACTIVATEAPP);
     EXPECT_EQ(RecordingWindow::Log()[1].wParam, 1u);
     EXPECT_EQ(RecordingWindow::Log()[2].message, WM_ACTIVATE);
     EXPECT_EQ(LOWORD(RecordingWindow::Log()[2].wParam), WA_ACTIVE);
+    EXPECT_EQ(RecordingWindow::Log()[3].message, WM_SETFOCUS) << "the window takes the keyboard focus";
     EXPECT_EQ(plat::GetForegroundWindow(), w.hwnd());
+    EXPECT_EQ(plat::GetFocus(), w.hwnd());
     MSG msg{};
     EXPECT_FALSE(plat::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "sent, not posted";
 
     plat::ShowWindow(w.hwnd(), SW_SHOW);
-    EXPECT_EQ(RecordingWindow::Log().size(), 3u) << "an active window is not activated again";
+    EXPECT_EQ(RecordingWindow::Log().size(), 4u) << "an active window is not activated again";
 }
 
-TEST(Window, ScriptedDeactivationPostsBothMessages) {
+TEST(Window, ScriptedDeactivationPostsTheActivationAndFocusMessages) {
     RecordingWindow w;
     plat::ShowWindow(w.hwnd(), SW_SHOW);
     RecordingWindow::Log().clear();
     plat::headless::Activate(false);
     plat::headless::Activate(true);
     DrainQueue();
-    ASSERT_EQ(RecordingWindow::Log().size(), 4u);
+    ASSERT_EQ(RecordingWindow::Log().size(), 6u);
     EXPECT_EQ(RecordingWindow::Log()[0].message, WM_ACTIVATEAPP);
     EXPECT_EQ(RecordingWindow::Log()[0].wParam, 0u);
     EXPECT_EQ(RecordingWindow::Log()[1].message, WM_ACTIVATE);
     EXPECT_EQ(LOWORD(RecordingWindow::Log()[1].wParam), WA_INACTIVE);
-    EXPECT_EQ(RecordingWindow::Log()[3].message, WM_ACTIVATE);
-    EXPECT_EQ(LOWORD(RecordingWindow::Log()[3].wParam), WA_ACTIVE);
+    EXPECT_EQ(RecordingWindow::Log()[2].message, WM_KILLFOCUS);
+    EXPECT_EQ(RecordingWindow::Log()[4].message, WM_ACTIVATE);
+    EXPECT_EQ(LOWORD(RecordingWindow::Log()[4].wParam), WA_ACTIVE);
+    EXPECT_EQ(RecordingWindow::Log()[5].message, WM_SETFOCUS);
 }
 
 TEST(Input, MouseStepsGiveLogicalPositionsButtonsAndFlags) {

@@ -160,8 +160,8 @@ TEST(WindowThread, InputBecomesMessagesAtTheGamesPumpWhileThePointerIsTheWindowT
             plat::detail::RunWindowCalls(/*waitMs=*/5);
         });
 
-    const std::vector<UINT> expected = {WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR,
-                                        WM_ACTIVATEAPP, WM_ACTIVATE,    WM_CLOSE,   WM_DESTROY};
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR,   WM_ACTIVATEAPP,
+                                        WM_ACTIVATE,  WM_KILLFOCUS,   WM_CLOSE,   WM_DESTROY};
     std::vector<UINT> messages;
     for (const Received& r : received) messages.push_back(r.message);
     EXPECT_EQ(messages, expected);

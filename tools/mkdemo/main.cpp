@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     mkdemo::WriteArmyFiles(out);
     mkdemo::BuildUnitSets(out);
     mkdemo::WriteCampaign(out);
+    mkdemo::WriteMovies(out);
     mkdemo::WriteArchive(out);
     mkdemo::ShutdownText();
     std::filesystem::remove_all(out.folder / ".mkdemo", ec);

@@ -26,6 +26,8 @@ void WriteArmyFiles(Output& out);
 // The demo campaign: its campaign files and texts, the briefing's maps and
 // the strategy panel.
 void WriteCampaign(Output& out);
+// The opening movie "cine\OpenPt1.bik" and the intro movie "place.smk".
+void WriteMovies(Output& out);
 // kstdemo.dat from the gathered members.
 void WriteArchive(Output& out);
 

@@ -13,9 +13,10 @@ namespace {
 
 std::vector<std::string> MiscTexts() {
     std::vector<std::string> v = {
-        // Terrain names by terrain number.
-        "Plains", "Grassland", "Road",  "Rough ground", "Woods",    "Hills",    "Mountains",
-        "Peaks",  "Ruins",     "Marsh", "River",        "Farmland", "Shallows", "Chasm",
+        // Terrain names by terrain number (TerrainType): the hover's status
+        // line names the hex under the pointer with them.
+        "Sylhari glade", "Imperial town", "Road",   "Plains", "Rough ground", "Hills", "Mountains",
+        "Volcano",       "Woods",         "Jungle", "Marsh",  "Bridge",       "River", "Ocean",
     };
     while (v.size() < 40) v.push_back("Velmar");
     v[14] = "Unknown terrain";

@@ -73,17 +73,20 @@ void CopyMapViewToBack(int16_t x, int16_t y, uint8_t drawButtons) {
             BlitView(&source, &destination);
         } else {
             // The doubled source must fit the picture: the origin is pulled
-            // back (never below 0) and kept.
+            // back (never below 0) and kept. A picture smaller than the
+            // doubled view is still shown at exactly half size, with the
+            // black beyond it, so that clicks and the moving units, which
+            // count with half size, land where the picture shows them.
             int32_t right = x + 2 * w;
             if (right >= gMapPictureWidth) {
                 x = static_cast<int16_t>(std::max(0, gMapPictureWidth - 2 * w - 1));
-                right = std::max(x + 1, gMapPictureWidth - 1);
+                right = x + 2 * w;
                 gViewX = x;
             }
             int32_t bottom = y + 2 * h;
             if (bottom >= gMapPictureHeight) {
                 y = static_cast<int16_t>(std::max(0, gMapPictureHeight - 2 * h - 1));
-                bottom = std::max(y + 1, gMapPictureHeight - 1);
+                bottom = y + 2 * h;
                 gViewY = y;
             }
             const int32_t middle = x + (right - x) / 2;

@@ -1,7 +1,8 @@
 // The battle map of every two-sided demo scenario as a player sees it: the
 // view centred on the first side's army at full and at half size, and the
 // strategic map, each written as a picture ("battle_view_<scenario>_full",
-// "_half", "_strategic") to be looked at. The units stand in the view (their
+// "_half", "_strategic", and the view scrolled to the picture's far corner,
+// "_corner_full" and "_corner_half") to be looked at. The units stand in the view (their
 // dark edges are there at both sizes) and have their markers on the
 // strategic map.
 #include "engine/map_objects.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +69,24 @@ TEST_P(BattleViewTest, TheArmiesStandInTheViewAtBothSizesAndOnTheStrategicMap) {
         DrawActiveObjects();
         Write("battle_view_" + scenario + (zoom ? "_half" : "_full"));
         EXPECT_GT(CountInView(kUnitEdge), zoom ? 40 : 150) << (zoom ? "half size" : "full size");
+    }
+    // Scrolled as far as it goes, at both sizes, the view shows the picture's
+    // far corner at its own scale: each view pixel is the map pixel at its
+    // place times the zoom ("_corner_full", "_corner_half").
+    for (int zoom = 0; zoom < 2; ++zoom) {
+        gZoomOut = static_cast<int16_t>(zoom);
+        gViewX = MaxViewX();
+        gViewY = MaxViewY();
+        CopyMapViewToBack(gViewX, gViewY, 0);
+        Write("battle_view_" + scenario + (zoom ? "_corner_half" : "_corner_full"));
+        const int scale = 1 + zoom;
+        for (auto [vx, vy] : {std::pair{0, 0}, {gViewRight - gViewLeft, gViewBottom - gViewTop}, {333, 222}}) {
+            const int mapX = gViewX + scale * vx;
+            const int mapY = gViewY + scale * vy;
+            EXPECT_EQ(gBackSurface->Pixels()[(gViewTop + vy) * 800 + gViewLeft + vx],
+                      gMapBackSurface->Pixels()[mapY * kMapSurfaceWidth + mapX])
+                << "zoom " << zoom << " at " << vx << "," << vy;
+        }
     }
     gZoomOut = 0;
     // The strategic map: first with every unit hidden from the side shown,

@@ -282,6 +282,18 @@ TEST_F(MapTest, TheViewShowsThePictureAtFullAndHalfSize) {
     for (auto [vx, vy] : {std::pair{0, 0}, {799, 529}, {399, 200}, {400, 200}, {650, 3}}) {
         EXPECT_EQ(BackPixel(vx, vy), Pattern(959 + 2 * vx, 40 + 2 * vy)) << vx << "," << vy;
     }
+    // A picture smaller than the doubled view is shown at half size all the
+    // same (not stretched to fill the view), black beyond its edges.
+    UsePlainPicture(1280, 960, Pattern);
+    gViewX = 0;
+    gViewY = 0;
+    CopyMapViewToBack(0, 0, 0);
+    EXPECT_EQ(gViewX, 0);
+    for (auto [vx, vy] : {std::pair{0, 0}, {639, 479}, {320, 17}, {3, 400}}) {
+        EXPECT_EQ(BackPixel(vx, vy), Pattern(2 * vx, 2 * vy)) << vx << "," << vy;
+    }
+    EXPECT_EQ(BackPixel(640, 100), 0) << "beyond the picture's right edge";
+    EXPECT_EQ(BackPixel(100, 480), 0) << "below its bottom edge";
 }
 
 TEST_F(MapTest, SmoothScrollingMovesOneStepPerFrameAndLandsOnTheObject) {

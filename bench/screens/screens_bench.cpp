@@ -172,9 +172,10 @@ void BM_ProcessStartToTitleAndClose(benchmark::State& state) {
         state.SkipWithError("no script file");
         return;
     }
-    // The title is drawn by the first passes of the main loop; the close
+    // The opening movie is ended by a key, as a player in a hurry ends it;
+    // the title is drawn by the next passes of the main loop, and the close
     // comes after them.
-    const char script[] = "wait 20\nclose\n";
+    const char script[] = "wait 20\nkey 32\nwait 20\nclose\n";
     const bool written = ::write(fd, script, sizeof script - 1) == static_cast<ssize_t>(sizeof script - 1);
     ::close(fd);
     std::string folder = VELMAR_GAME_DIR;

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+// Every wait ends at its event; the time-out only bounds a failing test.
+inline constexpr int kPeerWaitMs = 60000;
+
 class IrcPeer {
 public:
     explicit IrcPeer(int fd);
@@ -22,14 +25,14 @@ public:
     void Send(const std::string& line);  // CR LF added
     // The first line that match accepts; "" (and a test failure) when none
     // comes in time.
-    std::string Expect(const std::function<bool(const std::string&)>& match, int timeoutMs = 10000);
-    std::string ExpectPrefix(const std::string& prefix, int timeoutMs = 10000);
-    std::string ExpectContaining(const std::string& part, int timeoutMs = 10000);
+    std::string Expect(const std::function<bool(const std::string&)>& match, int timeoutMs = kPeerWaitMs);
+    std::string ExpectPrefix(const std::string& prefix, int timeoutMs = kPeerWaitMs);
+    std::string ExpectContaining(const std::string& part, int timeoutMs = kPeerWaitMs);
     // True once a line or more waits unread (reads nothing, so that the
     // thread sanitizer sees no ordering through the socket).
-    bool WaitReadable(int timeoutMs = 10000);
+    bool WaitReadable(int timeoutMs = kPeerWaitMs);
     // True once the other end has closed the connection.
-    bool WaitClosed(int timeoutMs = 10000);
+    bool WaitClosed(int timeoutMs = kPeerWaitMs);
     void Close();
 
 private:
@@ -51,7 +54,7 @@ public:
 
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
     // The next client, or null (and a test failure) when none comes in time.
-    std::unique_ptr<IrcPeer> Accept(int timeoutMs = 10000);
+    std::unique_ptr<IrcPeer> Accept(int timeoutMs = kPeerWaitMs);
 
 private:
     int fd_;

@@ -463,7 +463,9 @@ TEST_F(ParlixFaults, AFullSendQueueRefusesAtOnceAndAnOwnDisconnectDropsItQuietly
 }
 
 TEST_F(ParlixFaults, OurPingKeepsAQuietServerAndSilenceEndsIt) {
-    ScopedEnv timeouts("CHATSOCK_TIMEOUTS", "0.3,0.5,30,30");
+    // Each PONG may come seconds late on a loaded machine; silence still
+    // ends the connection within one idle time and answer time.
+    ScopedEnv timeouts("CHATSOCK_TIMEOUTS", "0.3,5,30,30");
     auto peer = LogIn();
     ASSERT_TRUE(peer);
     for (int i = 0; i < 4; ++i) {  // a quiet server that answers each PING

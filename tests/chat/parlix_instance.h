@@ -34,13 +34,18 @@ public:
     // Join, then waits for this session's login block; the local user id, or 0.
     uint32_t JoinAndWait(const std::string& server, const std::string& nick, const std::string& channel);
 
+    // Each wait ends as soon as its block is there; the time-out only bounds
+    // a failing test, so it is long enough for a loaded machine and the
+    // servers' pacing.
+    static constexpr int kWaitMs = 60000;
+
     // The n-th block (from 0) of this kind, waiting up to timeoutMs; null
     // when it does not come.
-    const ChatMessageBlock* WaitFor(uint8_t kind, size_t n = 0, int timeoutMs = 10000);
+    const ChatMessageBlock* WaitFor(uint8_t kind, size_t n = 0, int timeoutMs = kWaitMs);
     // The first data block from userId whose data equals data.
-    const ChatMessageBlock* WaitForData(uint32_t userId, const std::string& data, int timeoutMs = 10000);
+    const ChatMessageBlock* WaitForData(uint32_t userId, const std::string& data, int timeoutMs = kWaitMs);
     // The n-th error block (from 0) with this code.
-    const ChatMessageBlock* WaitForError(int32_t code, size_t n = 0, int timeoutMs = 10000);
+    const ChatMessageBlock* WaitForError(int32_t code, size_t n = 0, int timeoutMs = kWaitMs);
     size_t CountErrors(int32_t code);
     size_t Count(uint8_t kind);
     std::vector<const ChatMessageBlock*> Blocks(uint8_t kind);
@@ -85,4 +90,4 @@ inline constexpr const char* kUnpaced = "100000,100000,100000000,100000000";
 size_t ThreadCount();
 // The count once it equals expected (a joined thread may linger in /proc for
 // a moment), or the last count after timeoutMs.
-size_t ThreadCountSettled(size_t expected, int timeoutMs = 2000);
+size_t ThreadCountSettled(size_t expected, int timeoutMs = 10000);

@@ -247,7 +247,7 @@ TEST_F(ParlixOnNgircd, TheExampleProgramEchoesWhatItReceives) {
     ASSERT_EQ(posix_spawn(&pid, PARLIX_ECHO, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool joined = false;
     while (!joined && std::chrono::steady_clock::now() < deadline) {
         std::stringstream text;

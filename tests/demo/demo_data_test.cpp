@@ -4,6 +4,7 @@
 // race and class and every special ability; the text tables have their
 // sizes and formats; and the generator writes the same bytes every run.
 #include "engine/riff_wave.h"
+#include "engine/shape_converter8.h"
 #include "engine/shapes16.h"
 #include "foundation/fast_file.h"
 #include "foundation/paths.h"
@@ -296,6 +297,32 @@ TEST_F(DemoArchive, UnitPicturesStandOutOnEveryGround) {
     }
     WritePicture("unit_pictures", sheet, 0, 0, sheet->Width(), sheet->Height());
     sheet->Release();
+}
+
+TEST_F(DemoArchive, TheEightBitShapesConvertToAShapeSet) {
+    TempFolder folder;
+    folder.Write("demo8.shp", ReadFile(GameFile("demo8.shp")));
+    ASSERT_TRUE(InitShapeConverter());
+    EXPECT_TRUE(ConvertShapeFile8To16((folder.Path() + "/demo8.shp").c_str()));
+    FreeShapeConverter();
+    const std::vector<uint8_t> image = folder.Read("demo8.s16");
+    ShapeTable table{};
+    ASSERT_TRUE(ParseShapeFile16(image.data(), image.size(), &table));
+    ASSERT_EQ(table.count, 3u);
+    // The three shapes side by side on grey, to look at.
+    plat::Surface* sheet = nullptr;
+    ASSERT_EQ(plat::CreatePlainSurface(dd_, 150, 50, &sheet), DD_OK);
+    for (int i = 0; i < 150 * 50; ++i) sheet->Pixels()[i] = 0x8410;
+    for (uint32_t i = 0; i < table.count; ++i) {
+        const ShapeEntry& e = table.entries[i];
+        EXPECT_GE(e.width, 20) << "shape " << i;
+        RECT to = {static_cast<LONG>(i * 50 + e.xOffset), e.yOffset, static_cast<LONG>(i * 50 + e.xOffset + e.width),
+                   e.yOffset + e.height};
+        EXPECT_EQ(sheet->Blt(&to, e.surface, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK) << i;
+    }
+    WritePicture("shapes8_converted", sheet, 0, 0, 150, 50);
+    sheet->Release();
+    FreeShapeTable(&table);
 }
 
 TEST_F(DemoFolder, TheMoviesFitTheirPlayersAndCarryTheirSound) {

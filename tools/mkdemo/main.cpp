@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     mkdemo::BuildUnitSets(out);
     mkdemo::WriteCampaign(out);
     mkdemo::WriteMovies(out);
+    mkdemo::WriteShapes8(out);
     mkdemo::WriteArchive(out);
     mkdemo::ShutdownText();
     std::filesystem::remove_all(out.folder / ".mkdemo", ec);

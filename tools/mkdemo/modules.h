@@ -28,6 +28,8 @@ void WriteArmyFiles(Output& out);
 void WriteCampaign(Output& out);
 // The opening movie "cine\OpenPt1.bik" and the intro movie "place.smk".
 void WriteMovies(Output& out);
+// "demo8.shp", 8-bit shapes for the 8-bit to 16-bit shape converter.
+void WriteShapes8(Output& out);
 // kstdemo.dat from the gathered members.
 void WriteArchive(Output& out);
 

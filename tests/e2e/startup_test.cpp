@@ -2,6 +2,7 @@
 // copy of the generated demo data: the order of DoInit's steps, every
 // failure path with its code, the orderly exit and the single instance.
 #include "engine/game_modes.h"
+#include "engine/movie.h"
 #include "foundation/debug.h"
 #include "foundation/draw_targets.h"
 #include "foundation/fast_file.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,24 @@ protected:
 
     TempFolder folder_;
 };
+
+TEST_F(StartupTest, TheOpeningMovieFromTheCurrentFolderEndsOnAKeyWithTheTitle) {
+    // The movie is found relative to the current folder: the demo copy's.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.Path());
+    plat::headless::WaitMs(500);
+    plat::headless::KeyDown(VK_SPACE, ' ');
+    const DWORD start = plat::headless::Clock();
+    const int result = DoInit(nullptr, SW_SHOW);
+    const DWORD took = plat::headless::Clock() - start;
+    std::filesystem::current_path(before);
+    ASSERT_EQ(result, 1);
+    EXPECT_FALSE(WasLogged("no movie")) << "the demo's opening movie is there";
+    EXPECT_TRUE(plat::headless::ScriptDone()) << "the key went to the movie";
+    EXPECT_LT(took, 3000u) << "the movie of four seconds ended early";
+    EXPECT_EQ(gBink, nullptr);
+    EXPECT_EQ(gGameMode, GAME_TITLE) << "the title follows the movie";
+}
 
 TEST_F(StartupTest, RunsEveryStepInOrderAndIsReadyToPlay) {
     ASSERT_EQ(DoInit(nullptr, SW_SHOW), 1);

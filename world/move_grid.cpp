@@ -46,13 +46,6 @@ constexpr uint8_t kNeighbourDirs[6] = {1, 2, 3, 5, 6, 7};
 int32_t MapColumns() { return gGameMap.max.x < kMapColumns ? gGameMap.max.x : kMapColumns; }
 int32_t MapRows() { return gGameMap.max.y < kMapRows ? gGameMap.max.y : kMapRows; }
 
-// Move-point cost of a hex for a move mode; -1 for impassable or no terrain.
-int16_t TerrainCost(int16_t column, int16_t row, uint8_t moveMode) {
-    int16_t terrain = gGameMap.cells[row][column].terrain;
-    if (terrain < 0 || terrain >= kTerrainTypes || moveMode >= kMoveModes) return -1;
-    return gTerrainCost[terrain][moveMode];
-}
-
 uint8_t PlayerSide(int32_t player) { return gPlayers[player & 3].side; }
 
 bool IsScout(const UnitRecord* unit) { return unit->Equipment()->classType == CLASS_SCOUT; }
@@ -78,16 +71,23 @@ struct NeighbourStep {
     int8_t dc;
     int8_t dr;
     uint8_t back;
-    int16_t offset;  // in the row-major 45 x 40 arrays
+    int16_t offset;        // in the row-major 45 x 40 arrays
+    int16_t paddedOffset;  // in the same arrays with a border of one hex all round
 };
+constexpr int32_t kPaddedColumns = kMapColumns + 2;
+constexpr int32_t kPaddedCells = kPaddedColumns * (kMapRows + 2);
+constexpr int32_t PaddedIndex(int32_t column, int32_t row) { return (row + 1) * kPaddedColumns + column + 1; }
 constexpr NeighbourStep Step(int dc, int dr, int back) {
     return NeighbourStep{static_cast<int8_t>(dc), static_cast<int8_t>(dr), static_cast<uint8_t>(back),
-                         static_cast<int16_t>(dr * kMapColumns + dc)};
+                         static_cast<int16_t>(dr * kMapColumns + dc), static_cast<int16_t>(dr * kPaddedColumns + dc)};
 }
 constexpr NeighbourStep kNeighbourSteps[2][6] = {
     {Step(0, -1, 5), Step(1, 0, 6), Step(0, 1, 7), Step(-1, 1, 1), Step(-1, 0, 2), Step(-1, -1, 3)},
     {Step(1, -1, 5), Step(1, 0, 6), Step(1, 1, 7), Step(0, 1, 1), Step(-1, 0, 2), Step(0, -1, 3)},
 };
+
+// The search's cost of entering each hex (ExpandMoveGrid).
+int16_t sStepCost[kPaddedCells];
 
 // The hexes within reach of an enemy of the mover (IsHexInEnemyRange: an
 // enemy's reach is half its men, less one), marked enemy by enemy: on a row
@@ -204,13 +204,19 @@ bool InitMoveGrid(UnitRecord* unit, uint8_t skipPlayer, uint8_t skipUnitIx) {
     const int32_t columns = MapColumns(), rows = MapRows();
     const bool rangeMarks = moverMode != MOVE_FLYING;
     if (rangeMarks) BuildEnemyRangeMask(*unit, columns, rows);
-    for (int16_t row = 0; row < rows; ++row) {
-        for (int16_t column = 0; column < columns; ++column) {
-            bool ring = column == 0 || row == 0 || column == columns - 1 || row == rows - 1;
-            bool closed = ring || TerrainCost(column, row, moverMode) == -1;
-            uint16_t reach = closed ? REACH_BLOCKED : REACH_NOT_ENTERED;
-            if (!closed && rangeMarks && sEnemyRange[row][column]) reach |= REACH_ENEMY_RANGE;
-            gMoveGrid[row][column].reach = reach;
+    // The map's outer ring and impassable hexes are closed (the cleared grid
+    // reads closed already); the range mask marks only open hexes.
+    bool open[kTerrainTypes];
+    for (int t = 0; t < kTerrainTypes; ++t) open[t] = moverMode < kMoveModes && gTerrainCost[t][moverMode] != -1;
+    const uint16_t rangeBit = rangeMarks ? REACH_ENEMY_RANGE : 0;
+    for (int32_t row = 1; row < rows - 1; ++row) {
+        const MapCell* terrainRow = gGameMap.cells[row];
+        MoveCell* cellRow = gMoveGrid[row];
+        for (int32_t column = 1; column < columns - 1; ++column) {
+            const int16_t type = terrainRow[column].terrain;
+            if (type < 0 || type >= kTerrainTypes || !open[type]) continue;
+            cellRow[column].reach =
+                static_cast<uint16_t>(REACH_NOT_ENTERED | (sEnemyRange[row][column] != 0 ? rangeBit : 0));
         }
     }
     const bool result = (unit->flags & UF_MAY_MOVE) != 0;
@@ -299,51 +305,53 @@ void ExpandMoveGrid(UnitRecord* unit, uint8_t fullMoves) {
         --gOpenCount;
         open.Push(gOpenList[gOpenCount]);
     }
-    const int32_t columns = MapColumns(), rows = MapRows();
-    // The mover's cost of each terrain type; -1 for none.
+    // The mover's cost of entering each hex, on a grid with a border of one
+    // hex all round: -1 where it may not step (impassable, no terrain, off
+    // the current map, the border), so no neighbour needs a bounds check.
     int16_t modeCost[kTerrainTypes];
     for (int t = 0; t < kTerrainTypes; ++t) modeCost[t] = moveMode < kMoveModes ? gTerrainCost[t][moveMode] : -1;
+    const int32_t columns = MapColumns(), rows = MapRows();
+    int16_t* const stepCost = sStepCost;
+    std::fill(stepCost, stepCost + kPaddedCells, int16_t{-1});
+    for (int32_t row = 0; row < rows; ++row) {
+        const MapCell* terrainRow = gGameMap.cells[row];
+        int16_t* costRow = stepCost + PaddedIndex(0, row);
+        for (int32_t column = 0; column < columns; ++column) {
+            const int16_t type = terrainRow[column].terrain;
+            costRow[column] = type >= 0 && type < kTerrainTypes ? modeCost[type] : int16_t{-1};
+        }
+    }
     MoveCell* const cells = &gMoveGrid[0][0];
-    const MapCell* const terrain = &gGameMap.cells[0][0];
     OpenHex entry{};
     while (open.Pop(&entry)) {
         const int32_t column = entry.column, row = entry.row;
-        const uint8_t m = entry.movesLeft;
         if (!IsGridHex(column, row)) continue;
         const int32_t at = row * kMapColumns + column;
         const uint16_t reach = cells[at].reach;
-        const uint8_t cur = reach & 0xFF;
-        const uint8_t steps = cells[at].steps;
-        if (m < cur || cur == 0 || ((reach & REACH_ZONE) && !ignoresZones)) continue;
-        // Every neighbour of a hex inside the map's outer ring lies on the map.
-        const bool inside = column >= 1 && row >= 1 && column < columns - 1 && row < rows - 1;
+        const int32_t cur = reach & 0xFF;
+        if (entry.movesLeft < cur || cur == 0 || ((reach & REACH_ZONE) && !ignoresZones)) continue;
+        const int32_t paddedAt = PaddedIndex(column, row);
         const NeighbourStep* neighbours = kNeighbourSteps[row & 1];
+        const uint8_t steps = cells[at].steps;
         const uint8_t nextSteps = steps < 0xFE ? static_cast<uint8_t>(steps + 1) : 0xFE;
+#pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             const NeighbourStep& step = neighbours[k];
-            if (!inside) {
-                const int32_t c = column + step.dc, r = row + step.dr;
-                if (c < 0 || r < 0 || c >= columns || r >= rows) continue;
-            }
-            const int32_t to = at + step.offset;
-            MoveCell& next = cells[to];
+            const int32_t cost = stepCost[paddedAt + step.paddedOffset];
+            if (cost < 0) continue;
+            MoveCell& next = cells[at + step.offset];
             const uint16_t nextReach = next.reach;
-            if (nextReach == REACH_BLOCKED) continue;
-            const uint8_t n = nextReach & 0xFF;
+            // An impassable hex (0xFFFF) has 255 points: never fewer than cur.
+            const int32_t n = nextReach & 0xFF;
             if (cur <= n) continue;
-            const int16_t type = terrain[to].terrain;
-            const int16_t cost = type >= 0 && type < kTerrainTypes ? modeCost[type] : -1;
-            int32_t value;
-            if (cost == -1) continue;
-            if (cost > fullMoves && cur == fullMoves)
+            int32_t value = cur - cost;
+            if (value < 0) {
+                if (cost <= fullMoves || cur != fullMoves) continue;
                 value = 0;  // the first step is always allowed
-            else if (cost > cur)
-                continue;
-            else
-                value = cur - cost;
-            const bool unentered = (nextReach & REACH_NOT_ENTERED) != 0;
-            if (!unentered && value <= n) continue;
-            if (unentered && value < n) continue;
+            }
+            // A hex not yet entered takes the points of the first path to
+            // it; one entered takes only more points.
+            if (value + ((nextReach >> 8) & 1) <= n) continue;
             next.reach = static_cast<uint16_t>((nextReach & 0xFE00) | value);
             next.backDir = step.back;
             // A hex takes its steps with its points, so every hex lies one

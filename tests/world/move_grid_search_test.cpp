@@ -13,6 +13,7 @@
 
 #include "foundation/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,8 +24,8 @@ namespace {
 constexpr uint8_t kDirs[6] = {1, 2, 3, 5, 6, 7};
 std::vector<OpenHex> sOpen;
 
-int32_t Columns() { return gGameMap.max.x < kMapColumns ? gGameMap.max.x : kMapColumns; }
-int32_t Rows() { return gGameMap.max.y < kMapRows ? gGameMap.max.y : kMapRows; }
+int16_t Columns() { return static_cast<int16_t>(gGameMap.max.x < kMapColumns ? gGameMap.max.x : kMapColumns); }
+int16_t Rows() { return static_cast<int16_t>(gGameMap.max.y < kMapRows ? gGameMap.max.y : kMapRows); }
 
 int16_t Cost(int16_t column, int16_t row, uint8_t moveMode) {
     int16_t terrain = gGameMap.cells[row][column].terrain;
@@ -221,6 +222,65 @@ TEST_F(MoveGridSearchTest, TheSearchFillsTheGridAsThePlainSearchDid) {
         }
     }
     EXPECT_GT(compared, 800);
+}
+
+// The edges of the search: maps smaller than the grid with the mover on the
+// map's border, on the grid's last row and column and beyond the map's
+// size, terrain with no cost in the grid's edge hexes, and moves long enough
+// to reach every edge or so short that only the first-step rule moves.
+TEST_F(MoveGridSearchTest, TheSearchMatchesThePlainSearchAtTheEdges) {
+    MakeEquip(1, CLASS_TACTICAL, MOVE_OPEN, 9);
+    MakeEquip(2, CLASS_AERIAL, MOVE_FLYING, 9);
+    struct Case {
+        int columns, rows, x, y;
+    };
+    const Case cases[] = {
+        {kMapColumns, kMapRows, 0, 0},
+        {kMapColumns, kMapRows, kMapColumns - 1, kMapRows - 1},
+        {kMapColumns, kMapRows, 1, 1},
+        {kMapColumns, kMapRows, kMapColumns - 2, 20},
+        {10, 8, 9, 7},
+        {10, 8, 12, 5},
+        {10, 8, kMapColumns - 1, 3},
+        {12, 9, 4, kMapRows - 1},
+        {3, 3, 1, 1},
+        {1, 1, 0, 0},
+        {2, 40, 1, 20},
+        {45, 2, 30, 1},
+    };
+    const uint8_t moves[] = {255, 20, 1};
+    const int16_t edgeTerrains[] = {TERRAIN_CLEAR, -1, TERRAIN_ROAD, 13};
+    int compared = 0;
+    for (const Case& c : cases) {
+        for (const uint8_t movesLeft : moves) {
+            for (const uint16_t equipIx : {uint16_t{1}, uint16_t{2}}) {
+                std::memset(gUnits, 0, sizeof gUnits);
+                MakeMap(c.columns, c.rows, TERRAIN_CLEAR);
+                // The hexes beyond the map hold terrain too: the search must not enter them.
+                for (int y = 0; y < kMapRows; ++y) {
+                    for (int x = 0; x < kMapColumns; ++x) {
+                        if (x >= c.columns - 1 || y >= c.rows - 1 || x == 0 || y == 0) {
+                            SetTerrain(x, y, edgeTerrains[(x + y) % 4]);
+                        }
+                    }
+                }
+                SetPlayer(0, 0);
+                SetPlayer(1, 1);
+                UnitRecord* mover = AddUnit(0, 0, equipIx, c.x, c.y);
+                mover->movesLeft = movesLeft;
+                AddUnit(1, 0, 1, std::min(c.x + 2, kMapColumns - 1), c.y);
+                ReferenceCalcMoveRange(mover, 255, 255);
+                std::vector<uint8_t> expected(sizeof gMoveGrid);
+                std::memcpy(expected.data(), gMoveGrid, sizeof gMoveGrid);
+                CalcMoveRange(mover, 255, 255);
+                ASSERT_EQ(std::memcmp(expected.data(), gMoveGrid, sizeof gMoveGrid), 0)
+                    << c.columns << " x " << c.rows << " map, mover at (" << c.x << ", " << c.y << ") with "
+                    << int{movesLeft} << " points, equipment " << equipIx;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 72);
 }
 
 }  // namespace

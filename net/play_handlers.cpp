@@ -400,9 +400,12 @@ uint8_t PlaySaveGame(int32_t size, const uint8_t* payload, uint8_t) {
     if (ShowMessageBox(0, 12, "Do you wish to save this game as %s?", m.name)) {
         char path[260];
         MakeSavePath(m.name, path);
-        plat::DeleteFile(path);
-        SaveGameToFile(path, 0, 0);
-        ShowMessageBox(0, 12, "%s %s", m.name, GuiText(kSavedText));
+        // The previous file of that name goes only when the new one is whole.
+        if (SaveGameToFile(path, 0, 0)) {
+            ShowMessageBox(0, 12, "%s %s", m.name, GuiText(kSavedText));
+        } else {
+            ShowNoticeBox(0, 12, "%s could not be saved.", m.name);
+        }
     }
     MessageSaveGameDone(static_cast<uint8_t>(gWhichPlayerAmI));
     return 1;

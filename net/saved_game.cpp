@@ -45,6 +45,9 @@ void ResetSavedGameGlobals() {
 
 namespace {
 
+// Why the last load was refused, for the screen that shows it.
+Refusal gLoadRefusal;
+
 // The text sections saved, in file order: scenario texts, scenario unit
 // names, custom unit names.
 constexpr int kSavedSections[3] = {kScenarioTextSection, kScenarioUnitSection, 1};
@@ -470,12 +473,14 @@ bool ReadSaveGamePrefix(FILE* file) {
 }
 
 bool ReadSaveGame(FILE* file, uint8_t emailYN) {
+    gLoadRefusal = Refusal();
     if (!file) return false;
     auto image = std::make_unique<SaveImage>();
     Refusal why = ReadImage(file, emailYN, image.get());
     if (!why.Refused()) why = CheckMapFile(image->fixed.scenario.mapName);
     if (why.Refused()) {
         DebugLog(kLogErrors, "error in load game : %s\n", why.Reason());
+        gLoadRefusal = why;
         return false;
     }
     if (image->hasCampaign) {
@@ -484,22 +489,30 @@ bool ReadSaveGame(FILE* file, uint8_t emailYN) {
         if (!path[0] || !ReadCampaignFile(path)) {
             DebugLog(kLogErrors, "error in load game : its campaign %s cannot be read\n",
                      image->campaign.campaign.fileName);
+            gLoadRefusal = Refusal::Because("its campaign %.40s cannot be read", image->campaign.campaign.fileName);
             return false;
         }
     }
-    return CommitImage(*image);
+    if (!CommitImage(*image)) {
+        gLoadRefusal = Refusal::Because("its map %.40s cannot be loaded", gScenario.mapName);
+        return false;
+    }
+    return true;
 }
 
 bool LoadGameFromFile(const char* path, uint8_t emailYN) {
     FILE* file = path ? plat::OpenFile(path, "rb") : nullptr;
     if (!file) {
         DebugLog(kLogErrors, "could not open file %s \n", path ? path : "(none)");
+        gLoadRefusal = Refusal::Because("the file cannot be opened");
         return false;
     }
     const bool loaded = ReadSaveGame(file, emailYN);
     std::fclose(file);
     return loaded;
 }
+
+const char* LastLoadRefusal() { return gLoadRefusal.Reason(); }
 
 bool ReadSaveGameInfo(const char* path, SaveGameInfo* buffer) {
     if (!buffer || !path) return false;

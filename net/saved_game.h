@@ -105,6 +105,9 @@ bool ReadSaveGame(FILE* file, uint8_t emailYN);
 bool ReadSaveGamePrefix(FILE* file);
 // Opens the file and reads it with ReadSaveGame.
 bool LoadGameFromFile(const char* path, uint8_t emailYN);
+// Why the last ReadSaveGame or LoadGameFromFile failed ("" after a success),
+// in words a player can read.
+const char* LastLoadRefusal();
 // Reads the first 394 bytes of a saved game; false when the buffer is null
 // or the file cannot be opened or is shorter.
 bool ReadSaveGameInfo(const char* path, SaveGameInfo* buffer);

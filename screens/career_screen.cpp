@@ -180,6 +180,8 @@ void InitCareerScreen() {
         RestoreUnitsFromBackup(me, gCareerBackup);
         FreeBackup();
     }
+    // The list of the army files, without the save screen's new-file line.
+    gSaveLoadSaving = 0;
     BuildSaveFileList(6, 1);
     LoadHeroList();
     gCareerSelected = kNoCareerRow;

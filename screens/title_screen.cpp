@@ -38,8 +38,9 @@ namespace {
 constexpr uint16_t kTitleButtonFlags = BTN_ENABLED | BTN_PICTURE | BTN_PRE_DRAW;
 // The title buttons that are shown but never act. Button 4, the single
 // battle, leads to the war room: without it no battle outside a campaign
-// could be reached from the title.
-constexpr int16_t kDeadButtons[] = {3, 1, 7};
+// could be reached from the title; button 3 opens the load screen, the only
+// way back into a saved game once the program has restarted.
+constexpr int16_t kDeadButtons[] = {1, 7};
 constexpr int16_t kLastTitleButton = 8;
 constexpr int16_t kCreditsButton = 9;
 
@@ -78,7 +79,7 @@ ButtonRecord gTitleButtons[] = {
      nullptr, ShowButtonHelp, nullptr},
     {kTitleButtonFlags, 312, 447, 367, 478, 178, 60, 0, TitleButtonBackground, TitleButtonHighlight, TitleButtonAction,
      nullptr, ShowButtonHelp, nullptr},
-    {kTitleButtonFlags, 251, 447, 306, 478, 177, 58, 0, TitleButtonBackground, TitleButtonHighlight, TitleButtonAction,
+    {kTitleButtonFlags, 251, 447, 306, 478, 177, 90, 0, TitleButtonBackground, TitleButtonHighlight, TitleButtonAction,
      nullptr, ShowButtonHelp, nullptr},
     {kTitleButtonFlags, 495, 447, 550, 478, 181, 63, 0, TitleButtonBackground, TitleButtonHighlight, TitleButtonAction,
      nullptr, ShowButtonHelp, nullptr},
@@ -219,6 +220,9 @@ void TitleButtonAction() {
             break;
         case 2:
             SetGameMode(GAME_ENCYCLOPEDIA, 1);
+            break;
+        case 3:
+            OpenLoadGameFromTitle();
             break;
         case 4:
             SetGameMode(GAME_WAR_ROOM, 1);

@@ -537,9 +537,6 @@ TEST_F(GameModes, UpAndDownScrollTheLists) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {GAME_SAVE, CMD_UP, {"ScrollSaveListUp"}},
-        {GAME_LOAD, CMD_DOWN, {"ScrollSaveListDown"}},
-        {GAME_EDITOR_SAVE, CMD_UP, {"ScrollSaveListUp"}},
         {GAME_LOAD_MAP, CMD_UP, {"ScrollMapListUp"}},
         {GAME_LOAD_MAP, CMD_DOWN, {"ScrollMapListDown"}},
         {GAME_MANAGE, CMD_UP, {}},
@@ -552,6 +549,18 @@ TEST_F(GameModes, UpAndDownScrollTheLists) {
         HandleMenuCommand(c.command);
         EXPECT_EQ(Routines(), c.calls) << c.mode << " " << c.command;
     }
+    // The saved-game lists move by one line in the save and load modes.
+    gSaveListCount = 9;
+    gSaveListTop = 1;
+    for (const int32_t mode : {GAME_SAVE, GAME_LOAD, GAME_EDITOR_SAVE}) {
+        gGameMode = mode;
+        HandleMenuCommand(CMD_DOWN);
+        EXPECT_EQ(gSaveListTop, 2) << mode;
+        HandleMenuCommand(CMD_UP);
+        EXPECT_EQ(gSaveListTop, 1) << mode;
+    }
+    gSaveListCount = 0;
+    gSaveListTop = 0;
     // The scenario lists move by ten entries.
     gScenarioCount = 30;
     gScenarioListTop = 10;
@@ -610,7 +619,6 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
     };
     const Case cases[] = {
         {false, false, false, VK_ESCAPE, GAME_LOAD_MAP, {"LeaveLoadMapScreen"}},
-        {false, false, false, VK_UP, GAME_SAVE, {"ScrollSaveListUp"}},
         {false, false, false, VK_DOWN, GAME_LOAD_MAP, {"ScrollMapListDown"}},
         // With a modifier the Esc entry does not match.
         {true, false, false, VK_ESCAPE, GAME_LOAD_MAP, {}},

@@ -105,8 +105,8 @@ TEST_F(CreditsTest, RunOverTheTitleUntilAClickStopsThem) {
     Click(400, 300);
     EXPECT_FALSE(CreditsRunning());
     EXPECT_EQ(gGameMode, GAME_TITLE);
-    for (int button : {0, 2, 4, 5, 6, 8}) EXPECT_TRUE(gTitleButtons[button].flags & BTN_ENABLED) << button;
-    for (int button : {1, 3, 7}) EXPECT_FALSE(gTitleButtons[button].flags & BTN_ENABLED) << button;
+    for (int button : {0, 2, 3, 4, 5, 6, 8}) EXPECT_TRUE(gTitleButtons[button].flags & BTN_ENABLED) << button;
+    for (int button : {1, 7}) EXPECT_FALSE(gTitleButtons[button].flags & BTN_ENABLED) << button;
     EXPECT_FALSE(gTitleButtons[0].flags & BTN_NO_HOVER);
     Snapshot("stopped");
 }

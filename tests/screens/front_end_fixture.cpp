@@ -6,6 +6,7 @@
 #include "engine/game_modes.h"
 #include "engine/page_output.h"
 #include "foundation/program.h"
+#include "net/save_load_screen.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/window.h"
@@ -50,15 +51,19 @@ void FrontEndTest::AnswerBoxes() {
     while (!stop_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const int32_t mode = std::atomic_ref<int32_t>(gGameMode).load(std::memory_order_relaxed);
-        if (mode != GAME_NOTICE && mode != GAME_MESSAGE_BOX) {
+        const bool modalPanel =
+            (mode == GAME_SAVE || mode == GAME_LOAD) && !playsPanels_ &&
+            std::atomic_ref<int16_t>(gSaveLoadTarget).load(std::memory_order_relaxed) != kSaveTargetGames;
+        if (mode != GAME_NOTICE && mode != GAME_MESSAGE_BOX && !modalPanel) {
             seen = 0;
             continue;
         }
         if (++seen < 3) continue;
         seen = 0;
-        // The Yes button of the message box; anywhere closes a notice.
-        const int x = 430;
-        const int y = 307;
+        // The panel's Cancel; the Yes button of the message box; anywhere
+        // closes a notice.
+        const int x = modalPanel ? 369 : 430;
+        const int y = modalPanel ? 411 : 307;
         gMouseX = static_cast<int16_t>(x);
         gMouseY = static_cast<int16_t>(y);
         plat::detail::MouseInput(WM_LBUTTONDOWN, x, y);

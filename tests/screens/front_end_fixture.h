@@ -4,7 +4,9 @@
 // position the buttons are hit-tested at is the one the test clicks at.
 // Each test can leave pictures of the screens it passed under the build
 // folder ("screen-pictures/<test>-<name>.png"). A notice or message box
-// that comes up is answered by a click (Yes) once it has waited a moment.
+// that comes up is answered by a click (Yes) once it has waited a moment, and
+// a save or load panel opened modally (army files) is cancelled, unless
+// the test plays that panel itself.
 #pragma once
 
 #include "tests/support/temp_folder.h"
@@ -38,6 +40,8 @@ protected:
     void Snapshot(const std::string& name);
 
     TempFolder folder_;
+    // The test answers the modal save and load panels itself.
+    std::atomic<bool> playsPanels_{false};
 
 private:
     // A notice or message box waits inside whatever the player's last click

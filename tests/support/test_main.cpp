@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "foundation/text_tables.h"
 #include "net/replay.h"
+#include "net/save_load_screen.h"
 #include "net/saved_game.h"
 #include "screens/screen_state.h"
 #include "tests/support/demo_data.h"
@@ -62,6 +63,7 @@ void ResetGameGlobals() {
     ResetVictoryGlobals();
     ResetScreenGlobals();
     ResetSavedGameGlobals();
+    ResetSaveLoadGlobals();
     ResetReplayGlobals();
 }
 #endif

@@ -450,6 +450,13 @@ ButtonSpec Spec(int shape) {
         case 412:
             set(37, 35, "", kArrowUp);
             break;
+        // The save and load panel.
+        case 411:
+            set(58, 34, "Cancel");
+            break;
+        case 413:
+            set(58, 34, "OK");
+            break;
         default:
             if (shape >= 385 && shape <= 396) {
                 set(56, 30, kPowerLabels[shape - 385], kPower, shape - 384);

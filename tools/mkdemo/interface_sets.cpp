@@ -989,9 +989,10 @@ void PaintAnim11(ShapeSet& set) {
 
 void PaintLoadSave(ShapeSet& set) {
     Canvas cv(412, 360);
+    // Dark wells: the list and the description print in the light text colours.
     TitledPanel(cv, 0, 0, 412, 360, "", Rgb(88, 76, 62));
-    Well(cv, 30, 61, 316, 146, Rgb(228, 214, 176));
-    Well(cv, 18, 226, 373, 70, Rgb(228, 214, 176));
+    Well(cv, 30, 61, 316, 146, Rgb(34, 30, 26));
+    Well(cv, 18, 226, 373, 70, Rgb(34, 30, 26));
     set.AddWhole(cv);
 }
 

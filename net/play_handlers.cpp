@@ -27,6 +27,7 @@
 #include "screens/placement.h"
 #include "world/animation.h"
 #include "world/move_grid.h"
+#include "world/scenario_list.h"
 #include "world/turns.h"
 #include "world/unit_actions.h"
 #include "world/unit_placement.h"
@@ -235,6 +236,14 @@ uint8_t PlaySetScenario(int32_t size, const uint8_t* payload, uint8_t) {
     if (!Take(size, payload, MSG_SET_SCENARIO, &m)) return 0;
     char name[sizeof m.name + 1] = {};
     std::memcpy(name, m.name, sizeof m.name);
+    // A guest's list was made for the player count it began with; the host's
+    // game may be for more players (its count came with the players' entries).
+    if (!gIsHost && gMaxPlayers >= 2 && gMaxPlayers <= kMaxPlayers && gMaxPlayers != gMultiOptions.numPlayers) {
+        gMultiOptions.numPlayers = gMaxPlayers;
+        FreeScenarioList();
+        BuildScenarioList(gMaxPlayers);
+        gScenarioListTop = 0;
+    }
     SelectScenarioByName(name);
     return 1;
 }
@@ -449,9 +458,14 @@ uint8_t PlayUnitStats(int32_t size, const uint8_t* payload, uint8_t) {
 
 void VerifyChecksums(const int32_t sums[4]) {
     uint8_t verdict = 1;
+    uint32_t here[kMaxPlayers];
     for (int32_t p = 0; p < kMaxPlayers; ++p) {
-        if (static_cast<uint32_t>(sums[p]) != PlayerUnitsCrc(p)) verdict = 0;
+        here[p] = PlayerUnitsCrc(p);
+        if (static_cast<uint32_t>(sums[p]) != here[p]) verdict = 0;
     }
+    DebugLog(kLogNotes, "end-of-turn checksums of turn %d %08x %08x %08x %08x: %s %08x %08x %08x %08x\n", gGameTurn,
+             static_cast<uint32_t>(sums[0]), static_cast<uint32_t>(sums[1]), static_cast<uint32_t>(sums[2]),
+             static_cast<uint32_t>(sums[3]), verdict ? "agree" : "differ from", here[0], here[1], here[2], here[3]);
     MessageChecksumValid(static_cast<uint8_t>(gWhichPlayerAmI), verdict);
 }
 
@@ -546,8 +560,11 @@ void RemovePlayerUnits(int32_t slot) {
         EndGameNow();
         gForcedWinner = 255;
     }
+    // The units leave with their player: they were not beaten, so they award
+    // no glory, and an emptied side does not end the battle for the others
+    // (it ends above when only allies are left).
     for (UnitRecord& unit : gUnits[slot]) {
-        if (unit.status != UNIT_FREE) RemoveUnit(&unit, 0, 0);
+        if (unit.status != UNIT_FREE) RemoveUnit(&unit, 0, /*justCleaningYN=*/1);
     }
     gPlayers[slot].active = 0;
     if (gMaxPlayers > 0) --gMaxPlayers;

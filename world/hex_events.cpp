@@ -44,7 +44,10 @@ bool PlaceEventUnit(const HexEventRecord& event, int player) {
         int16_t y = event.y;
         if (!StepHex(direction, &x, &y)) continue;
         if (GetHexOccupant(x, y)[0] < kMaxPlayers) continue;
-        placed = PlaceUnit(x, y, unit, 0, 1, 1);
+        // Every machine of a network game runs the event as it plays the move
+        // onto the hex, and places the unit itself: a message would place it
+        // twice, or reach a machine that has not made the unit yet.
+        placed = PlaceUnit(x, y, unit, 0, /*send=*/0, 1);
         break;
     }
     if (!placed) {

@@ -24,6 +24,8 @@
 #include "tests/rules/combat_fixture.h"
 #include "tests/support/log_check.h"
 #include "world/equipment.h"
+#include "world/hex_events.h"
+#include "world/scenario_file.h"
 #include "world/turns.h"
 #include "world/units.h"
 
@@ -256,6 +258,62 @@ TEST_F(PlayTest, APlayerWhoLeavesIsNoLongerWaitedForAtTheEndOfTurn) {
     Receive();
     EXPECT_EQ(gChecksumValid, 1) << "the wait ends at once";
     EXPECT_EQ(gChecksumOk[1], 1) << "and no resynchronisation is asked of a player who left";
+}
+
+TEST_F(PlayTest, TheEndOfTurnChecksumsAreComparedWithThisMachinesUnits) {
+    Battlefield();
+    for (const bool same : {true, false}) {
+        ChecksumPayload sums{4, {}};
+        for (int32_t p = 0; p < 4; ++p) sums.sums[p] = static_cast<int32_t>(PlayerUnitsCrc(p));
+        if (!same) sums.sums[1] ^= 0x100;
+        peer_->Clear();
+        peer_->Send(MSG_CHECKSUM, sums);
+        Receive();
+        peer_->Pump();
+        const std::vector<GotMessage> verdicts = peer_->Of(MSG_CHECKSUM_VALID);
+        ASSERT_FALSE(verdicts.empty());
+        ChecksumValidPayload verdict;
+        std::memcpy(&verdict, verdicts.back().payload.data(), sizeof verdict);
+        EXPECT_EQ(verdict.slot, 0);
+        EXPECT_EQ(verdict.verdict, same ? 1 : 0);
+    }
+}
+
+TEST_F(PlayTest, AUnitAHexEventMakesIsPlacedByEachMachineWithoutAMessage) {
+    Battlefield();
+    ClearHexEvents();
+    gScenario.cells[3][3].setEvent(4);
+    HexEventRecord& depot = gHexEvents[4];
+    depot.x = 3;
+    depot.y = 3;
+    depot.equipIx = 1;
+    depot.unitOwner = 255;  // the finder's
+    peer_->Clear();
+    TriggerHexEvent(&gUnits[1][0], 4);  // as the peer's move onto the hex is played here
+    int placed = 0;
+    for (const UnitRecord& u : gUnits[1]) placed += u.status == UNIT_ON_MAP ? 1 : 0;
+    EXPECT_EQ(placed, 2) << "the finder's new unit stands beside the hex";
+    peer_->Pump();
+    EXPECT_TRUE(peer_->Of(MSG_PLACE_UNIT).empty()) << "the finder's machine places it too";
+}
+
+TEST_F(PlayTest, APlayerLostOutOfItsTurnLeavesTheOthersPlaying) {
+    // Three players on three sides: the one lost (slot 2) is not the one to move.
+    FakePeer* bob = Join("Bob");
+    gPlayers[2].active = 1;
+    gPlayers[2].side = 2;
+    gMaxPlayers = 3;
+    Battlefield();
+    AddUnit(2, 0, 1, 8, 8);
+    gNetworkGameStarted = 1;
+    plat::headless::Click(400, 300);  // the player dismisses the notice of the loss
+    net_.Silence(bob->id(), 3000);
+    const DWORD start = plat::timeGetTime();
+    while (gPlayers[2].active && plat::timeGetTime() - start < 10000) ReceiveMessagesAndWait();
+    EXPECT_EQ(gPlayers[2].active, 0);
+    EXPECT_EQ(gUnits[2][0].status, UNIT_FREE) << "the lost player's units are gone";
+    EXPECT_NE(gGameMode, GAME_WINNER) << "the others play on";
+    EXPECT_EQ(gActivePlayer, 1);
 }
 
 using SetUpMessages = NetTest;

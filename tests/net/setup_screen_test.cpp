@@ -158,4 +158,23 @@ TEST_F(SetUpScreenTest, AGuestFindsTheGameByItsNameAndJoinsIt) {
     Snapshot("staging-guest");
 }
 
+TEST_F(SetUpScreenTest, AGuestOfAFourPlayerGameFindsTheHostsScenario) {
+    FakePeer* host = net_.JoinPeerHost(4);
+    LeaveSession();
+    OpenSetUp();
+    Type(Button(4), "Gunnar");
+    ClickButton(Button(1));  // TCP/IP, joining
+    ClickButton(Button(7));
+    ClickButton(Button(0));
+    ClickButton(Button(7));  // join: the list made for two players
+    ASSERT_EQ(gHotSpotCount, 51);
+    SetPlayerPayload self{0, 4, host->id(), "PeerHost", 0, 1};
+    host->Send(MSG_SET_PLAYER, self);
+    SetScenarioPayload scenario{};
+    std::strcpy(scenario.name, "fourcrowns.scn");
+    host->Send(MSG_SET_SCENARIO, scenario);
+    ASSERT_TRUE(RunUntil([] { return gSelectedScenario >= 0; })) << "the four-player scenario is listed";
+    EXPECT_STREQ(gFileList[gSelectedScenario].fileName, "fourcrowns.scn");
+}
+
 }  // namespace

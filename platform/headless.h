@@ -57,6 +57,19 @@ bool LoadScript(const std::string& path);
 // and 10 s of virtual time passed without a message or a running timer, so
 // scripted runs always end; a script that must last ends with a wait step.
 
+// A test driver outside the program (several instances playing together):
+// its hook runs on the main thread at every look at the queue, before the
+// script's next step; it may queue input. While it returns true the run is
+// not over: the scripted player does not give up, and a wait with nothing
+// to do sleeps a real millisecond instead of moving the clock.
+using DriverHook = bool (*)();
+void SetDriver(DriverHook hook);
+// With paced waits every Sleep of the main thread also lasts a real
+// millisecond, so that the game's timed waits for other processes (the
+// other players' messages) last about as long in real time as they say,
+// while the game's own animations still pass at once.
+void PaceWaits(bool on);
+
 // Message boxes: answered from this queue, else IDOK / IDYES.
 void AnswerMessageBox(int answer);
 struct BoxRecord {

@@ -72,6 +72,7 @@ struct HeadlessState {
     uint64_t visibleVersion = ~uint64_t{0};
     bool presentDue = false;
     std::string folder;
+    headless::DriverHook driver = nullptr;
 };
 
 std::atomic<DWORD> gClock{1000};
@@ -81,6 +82,8 @@ constexpr int64_t kDefaultUnixTime = 946684800;  // 1 January 2000
 std::atomic<int64_t> gUnixTimeBase{kDefaultUnixTime};
 // Set: the wall clock stands at gUnixTimeBase.
 std::atomic<bool> gUnixTimeStill{false};
+// Set: every Sleep of the main thread also sleeps a real millisecond.
+std::atomic<bool> gPacedWaits{false};
 unsigned gLostCounter = 0;
 
 HeadlessState& St() {
@@ -152,7 +155,11 @@ DWORD timeGetTime() { return detail::IsMainThread() ? gClock.fetch_add(1) : gClo
 void Sleep(DWORD ms) {
     if (detail::IsMainThread()) {
         gClock.fetch_add(ms);
-        if (ms == 0) std::this_thread::yield();
+        if (ms == 0) {
+            std::this_thread::yield();
+        } else if (gPacedWaits.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return;
     }
     // Other threads wait a little for real and leave the clock to the main thread.
@@ -183,8 +190,15 @@ HWND SimulatedInstance(const char* className, const char* title) {
     return other && SameName(*other, className, title) ? other.get() : nullptr;
 }
 
+// The driver's turn; true while it has more to do.
+bool DriverBusy() {
+    auto& st = St();
+    return st.driver != nullptr && detail::IsMainThread() && st.driver();
+}
+
 void PumpEvents() {
     auto& st = St();
+    const bool driving = DriverBusy();
     if (!st.script.empty()) {
         const Step s = st.script.front();
         if (s.kind == Step::Kind::Wait) {
@@ -201,6 +215,10 @@ void PumpEvents() {
         return;
     }
     DWORD due = 0;
+    if (driving) {
+        st.idleSince = gClock.load();
+        return;
+    }
     if (st.scriptGiven && detail::QueueEmpty() && !detail::NextTimerDue(&due) &&
         gClock.load() - st.idleSince >= kIdleCloseMs) {
         st.idleSince = gClock.load();
@@ -221,6 +239,11 @@ void Idle(DWORD) {
     DWORD due = 0;
     if (detail::NextTimerDue(&due)) {
         if (static_cast<int32_t>(due - gClock.load()) > 0) gClock.store(due);
+        return;
+    }
+    if (st.driver != nullptr) {
+        // Waiting on the driver, or on other processes it waits for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
     GiveUp();
@@ -316,6 +339,7 @@ void Reset() {
     gLostEpoch.store(0);
     gUnixTimeBase.store(kDefaultUnixTime);
     gUnixTimeStill.store(false);
+    gPacedWaits.store(false);
 }
 
 void SetProgramFolder(const std::string& folder) { St().folder = folder; }
@@ -385,6 +409,10 @@ void FailDisplayCall(const char* call, int occurrence, HRESULT result) {
 }
 
 void SetExitHook(ExitHook hook) { St().exitHook = hook; }
+
+void SetDriver(DriverHook hook) { St().driver = hook; }
+
+void PaceWaits(bool on) { gPacedWaits.store(on); }
 
 void ThrowOnExit() {
     SetExitHook([](int code) { throw ExitCalled{code}; });

@@ -2,6 +2,8 @@
 // title and asks it to close the way a window manager would
 // (WM_DELETE_WINDOW), so the program under test sees a real close request.
 //
+// A title "id:<number>" names the window of that id instead.
+//
 //   x11_window wait <title> <seconds>   exit 0 once the window is mapped
 //   x11_window close <title>            exit 0 once the request was sent
 //   x11_window count <title>            prints how many such windows exist
@@ -57,8 +59,17 @@ void FindWindows(Display* display, Window root, const std::string& title, std::v
     if (children != nullptr) XFree(children);
 }
 
+// "id:<number>" names one window by its id (several windows may share a title).
 std::vector<Window> Find(Display* display, const std::string& title) {
     std::vector<Window> found;
+    if (title.rfind("id:", 0) == 0) {
+        const Window window = std::strtoul(title.c_str() + 3, nullptr, 0);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+            found.push_back(window);
+        }
+        return found;
+    }
     FindWindows(display, DefaultRootWindow(display), title, &found);
     return found;
 }

@@ -12,7 +12,6 @@
 #include "screens/options_screen.h"
 #include "screens/inspect_screen.h"
 #include "screens/scenario_select.h"
-#include "screens/map_chooser.h"
 #include "screens/war_room.h"
 #include "foundation/pending_calls.h"
 #include "screens/unbuilt_screens.h"
@@ -34,8 +33,3 @@ void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
 void CloseFileOptPanel() { NotePendingCall(__func__); }
 void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
 void DrawOptionsScreen() { NotePendingCall(__func__); }
-void EnterLoadMapScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawLoadMapScreen() { NotePendingCall(__func__); }
-void LeaveLoadMapScreen() { NotePendingCall(__func__); }
-void ScrollMapListUp() { NotePendingCall(__func__); }
-void ScrollMapListDown() { NotePendingCall(__func__); }

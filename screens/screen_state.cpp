@@ -19,6 +19,7 @@
 #include "screens/path_screen.h"
 #include "screens/placement.h"
 #include "screens/scenario_select.h"
+#include "screens/map_chooser.h"
 #include "screens/title_screen.h"
 #include "screens/unit_info_screen.h"
 #include "screens/winner_screen.h"
@@ -77,6 +78,9 @@ void ResetScreenGlobals() {
     gSwapSlot = -1;
     gEditingSlotName = 0;
     gSelectedScenarioLoaded = 0;
+    gMapCount = 0;
+    gMapListTop = 0;
+    gSelectedMap = -1;
     MemFree(gWinnerText);
     gWinnerText = nullptr;
     gWinnerTextTop = 0;

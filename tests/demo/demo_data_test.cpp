@@ -138,6 +138,7 @@ TEST_F(DemoArchive, HoldsEveryInterfaceSetWithTheFramesTheScreensDraw) {
         {"thumbs.s16", 24},  {"anim11.s16", 8},      {"loadsave.s16", 1},
         {"psyicon.s16", 12}, {kManeuverFxFile, 132},  // 11 maneuvers x 12 frames
         {"path.s16", 1},     {"pathscrn.s16", 26},    // 4 braziers x 4 frames, 10 portal frames
+        {"maplist.s16", 3},                           // a plate, the map chooser, its scroll thumb
     };
     for (const Case& c : cases) {
         ShapeTable* t = LoadAll(c.name);

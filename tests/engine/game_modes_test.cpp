@@ -395,11 +395,11 @@ struct OverlayCase {
 TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
     const OverlayCase cases[] = {
         {GAME_WAIT, GAME_OPTIONS, "DrawOptionsScreen", false},
-        {GAME_POPUP_TEXT, GAME_LOAD_MAP, "DrawLoadMapScreen", false},
+        {GAME_POPUP_TEXT, GAME_OPTIONS, "DrawOptionsScreen", false},
         {GAME_MESSAGE_BOX, GAME_OPTIONS, "DrawOptionsScreen", true},
-        {GAME_NOTICE, GAME_LOAD_MAP, "DrawLoadMapScreen", true},
-        {GAME_TEXT_INPUT, GAME_LOAD_MAP, "DrawLoadMapScreen", true},
-        {GAME_FILE_OPTIONS, GAME_LOAD_MAP, "DrawLoadMapScreen", true},
+        {GAME_NOTICE, GAME_OPTIONS, "DrawOptionsScreen", true},
+        {GAME_TEXT_INPUT, GAME_OPTIONS, "DrawOptionsScreen", true},
+        {GAME_FILE_OPTIONS, GAME_OPTIONS, "DrawOptionsScreen", true},
         // Over the file options, whose own row draws the battle screen and
         // the panel, the overlay keeps its table.
         {GAME_MESSAGE_BOX, GAME_FILE_OPTIONS, "DrawFileOptScreen", false},
@@ -460,7 +460,8 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
         // The file-options button, whose panel is not built yet.
         {GAME_MAIN, {"InitFileOptScreen"}, 5, GAME_MAIN},
         {GAME_DEPLOY_VIEW, {}, -1, GAME_MAIN},
-        {GAME_LOAD_MAP, {"LeaveLoadMapScreen"}, -1, GAME_LOAD_MAP},
+        // The map chooser goes back to the scenario settings.
+        {GAME_LOAD_MAP, {"InitScenSettingsScreen"}, -1, GAME_SCENARIO_SETTINGS},
         {GAME_MULTIPLAYER, {}, -1, GAME_MULTIPLAYER},  // Start is not enabled: nothing happens
         {GAME_NONE, {}, -1, GAME_NONE},
         {GAME_WAIT, {}, -1, GAME_WAIT},
@@ -537,8 +538,6 @@ TEST_F(GameModes, UpAndDownScrollTheLists) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {GAME_LOAD_MAP, CMD_UP, {"ScrollMapListUp"}},
-        {GAME_LOAD_MAP, CMD_DOWN, {"ScrollMapListDown"}},
         {GAME_MANAGE, CMD_UP, {}},
         {GAME_CAREER, CMD_DOWN, {}},
         {GAME_SAVE, CMD_LEFT, {}},
@@ -561,6 +560,17 @@ TEST_F(GameModes, UpAndDownScrollTheLists) {
     }
     gSaveListCount = 0;
     gSaveListTop = 0;
+    // The map list moves by one line.
+    gMapCount = 30;
+    gMapListTop = 5;
+    gGameMode = GAME_LOAD_MAP;
+    HandleMenuCommand(CMD_DOWN);
+    EXPECT_EQ(gMapListTop, 6);
+    HandleMenuCommand(CMD_UP);
+    HandleMenuCommand(CMD_UP);
+    EXPECT_EQ(gMapListTop, 4);
+    gMapCount = 0;
+    gMapListTop = 0;
     // The scenario lists move by ten entries.
     gScenarioCount = 30;
     gScenarioListTop = 10;
@@ -618,8 +628,8 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, false, false, VK_ESCAPE, GAME_LOAD_MAP, {"LeaveLoadMapScreen"}},
-        {false, false, false, VK_DOWN, GAME_LOAD_MAP, {"ScrollMapListDown"}},
+        // The map chooser's Esc leads to the scenario settings, which the pump draws.
+        {false, false, false, VK_ESCAPE, GAME_LOAD_MAP, {"InitScenSettingsScreen", "DrawScenSettingsScreen"}},
         // With a modifier the Esc entry does not match.
         {true, false, false, VK_ESCAPE, GAME_LOAD_MAP, {}},
         // In a mode with a window procedure of its own no command acts.
@@ -636,6 +646,15 @@ TEST_F(Accelerators, TheTableHoldsTheCommandsOfTheKeys) {
         Pump();
         EXPECT_EQ(Routines(), c.calls) << "key " << c.key << " in mode " << c.mode;
     }
+    // Down in the map chooser moves its list.
+    gMapCount = 30;
+    gMapListTop = 0;
+    gGameMode = GAME_LOAD_MAP;
+    plat::headless::Press(VK_DOWN);
+    Pump();
+    EXPECT_EQ(gMapListTop, 1);
+    gMapCount = 0;
+    gMapListTop = 0;
     // Alt+A rebuilds the scenario list (here from an empty folder) in mode 17 only.
     for (const int32_t mode : {GAME_SCENARIO_LIST, GAME_SCENARIO_SELECT}) {
         gGameMode = mode;

@@ -3,7 +3,9 @@
 // network set-up's connection (4), marker (6), new game (7), staging room (8)
 // and banner panel (10), the scenario list of the editors and the network
 // game list (11) with their highlights; the frames no screen draws are small
-// plates, so that every later frame keeps its number.
+// plates, so that every later frame keeps its number. "maplist.s16" holds the
+// map chooser of the scenario editor: a plate (frame 0), the screen (1) and
+// its scroll thumb (2).
 #include "tools/mkdemo/interface_art.h"
 #include "tools/mkdemo/modules.h"
 #include "tools/mkdemo/shape_set.h"
@@ -203,12 +205,79 @@ void PaintScreenArt(ShapeSet& set) {
     }
 }
 
+// An arrow on a small bevelled face, pointing up or down.
+void ArrowFace(Canvas& cv, int x, int y, int size, bool up) {
+    Panel(cv, x, y, size, size, Rgb(96, 86, 70), 2, up ? 101u : 102u);
+    const float cx = x + size / 2.0f;
+    const float top = y + size * 0.3f;
+    const float bottom = y + size * 0.7f;
+    if (up) {
+        FillPolygon(cv, {{cx, top}, {cx + 7, bottom}, {cx - 7, bottom}}, kGold);
+    } else {
+        FillPolygon(cv, {{cx - 7, top}, {cx + 7, top}, {cx, bottom}}, kGold);
+    }
+}
+
+// The map chooser: the list of 17 lines with its scroll bar on the left, a
+// map-table picture on the right, Cancel and OK beside their labels and the
+// help line at the bottom.
+void PaintMapList(ShapeSet& set) {
+    Canvas cv(800, 600);
+    Backdrop(cv, Rgb(60, 64, 58), 97);
+    TitlePlate(cv, 30, 8, 314, 22);
+    Text(cv, 30, 8, 314, 22, "Maps of the scenario folder", 14, kGold, kBlack);
+    Panel(cv, 14, 32, 346, 406, Rgb(84, 74, 60), 3, 98);
+    Well(cv, 22, 36, 304, 397, Rgb(40, 38, 34));
+    for (int line = 0; line < 17; ++line) FillRect(cv, 25, 60 + 23 * line, 301, 1, Rgb(60, 56, 48));
+    // The scroll bar: arrows at both ends, the groove between them.
+    ArrowFace(cv, 325, 38, 25, /*up=*/true);
+    ArrowFace(cv, 325, 406, 25, /*up=*/false);
+    Well(cv, 325, 62, 25, 344, Rgb(34, 30, 26));
+    Line(cv, 337, 66, 337, 401, 1, Rgb(64, 58, 50));
+    // A map table with a rolled chart, for the empty right side.
+    Panel(cv, 400, 60, 360, 300, Rgb(96, 70, 44), 4, 99);
+    Well(cv, 420, 80, 320, 260, Rgb(196, 180, 140));
+    for (int k = 0; k < 8; ++k) {
+        for (int j = 0; j < 7; ++j) {
+            const float hx = 448.0f + k * 33.0f + (j % 2) * 16.0f;
+            const float hy = 104.0f + j * 33.0f;
+            RingEllipse(cv, hx, hy, 17, 17, 1, Rgb(150, 134, 100));
+        }
+    }
+    FillEllipse(cv, 520, 170, 46, 30, Rgb(110, 150, 110));
+    FillEllipse(cv, 640, 250, 40, 24, Rgb(90, 120, 170));
+    Line(cv, 440, 300, 720, 120, 3, Rgb(150, 110, 70));
+    // The two orders: a cross for Cancel, the OK button brings its own face.
+    Panel(cv, 400, 384, 214, 82, Rgb(78, 68, 56), 3, 100);
+    Text(cv, 410, 394, 160, 24, "Cancel", 14, kInk, kBlack);
+    Text(cv, 410, 431, 160, 24, "Load the map", 14, kInk, kBlack);
+    Panel(cv, 579, 394, 25, 25, Rgb(120, 60, 50), 2, 103);
+    Line(cv, 585, 400, 597, 412, 3, kInk);
+    Line(cv, 597, 400, 585, 412, 3, kInk);
+    Well(cv, 268, 516, 496, 26, kDark);
+    set.AddWhole(cv);
+}
+
+void PaintMapListSet(ShapeSet& set) {
+    AddPlate(set, 40, 40);  // 0
+    PaintMapList(set);      // 1
+    {                       // 2: the scroll thumb
+        Canvas cv(25, 25);
+        Panel(cv, 0, 0, 25, 25, Rgb(176, 146, 80), 2, 104);
+        for (int k = 0; k < 3; ++k) FillRect(cv, 6, 8 + 4 * k, 13, 1, Rgb(90, 70, 30));
+        set.AddWhole(cv);
+    }
+}
+
 }  // namespace
 
 void BuildScreenSets(Output& out) {
     ShapeSet set("scrnart.s16");
     PaintScreenArt(set);
     AddToArchive(out, set);
+    ShapeSet maps("maplist.s16");
+    PaintMapListSet(maps);
+    AddToArchive(out, maps);
 }
 
 }  // namespace mkdemo

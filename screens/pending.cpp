@@ -4,12 +4,10 @@
 #include "screens/battle_screen.h"
 #include "screens/campaign.h"
 #include "screens/deployment.h"
-#include "screens/file_options.h"
 #include "screens/title_screen.h"
 #include "screens/winner_screen.h"
 
 #include "engine/buttons.h"
-#include "screens/options_screen.h"
 #include "screens/inspect_screen.h"
 #include "screens/scenario_select.h"
 #include "screens/war_room.h"
@@ -28,8 +26,3 @@ void LeaveUnbuiltScreen(const char* routine) {
     gScreenDirty = 1;
     gPanelDirty = 1;
 }
-void DrawFileOptScreen() { NotePendingCall(__func__); }
-void InitFileOptScreen() { LeaveUnbuiltScreen(__func__); }
-void CloseFileOptPanel() { NotePendingCall(__func__); }
-void EnterOptionsScreen() { LeaveUnbuiltScreen(__func__); }
-void DrawOptionsScreen() { NotePendingCall(__func__); }

@@ -394,16 +394,12 @@ struct OverlayCase {
 
 TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
     const OverlayCase cases[] = {
-        {GAME_WAIT, GAME_OPTIONS, "DrawOptionsScreen", false},
-        {GAME_POPUP_TEXT, GAME_OPTIONS, "DrawOptionsScreen", false},
-        {GAME_MESSAGE_BOX, GAME_OPTIONS, "DrawOptionsScreen", true},
-        {GAME_NOTICE, GAME_OPTIONS, "DrawOptionsScreen", true},
-        {GAME_TEXT_INPUT, GAME_OPTIONS, "DrawOptionsScreen", true},
-        {GAME_FILE_OPTIONS, GAME_OPTIONS, "DrawOptionsScreen", true},
-        // Over the file options, whose own row draws the battle screen and
-        // the panel, the overlay keeps its table.
-        {GAME_MESSAGE_BOX, GAME_FILE_OPTIONS, "DrawFileOptScreen", false},
-        {GAME_NOTICE, GAME_FILE_OPTIONS, "DrawFileOptScreen", false},
+        {GAME_WAIT, GAME_SCENARIO_SETTINGS, "DrawScenSettingsScreen", false},
+        {GAME_POPUP_TEXT, GAME_SCENARIO_SETTINGS, "DrawScenSettingsScreen", false},
+        {GAME_MESSAGE_BOX, GAME_SCENARIO_SETTINGS, "DrawScenSettingsScreen", true},
+        {GAME_NOTICE, GAME_SCENARIO_SETTINGS, "DrawScenSettingsScreen", true},
+        {GAME_TEXT_INPUT, GAME_SCENARIO_SETTINGS, "DrawScenSettingsScreen", true},
+        {GAME_FILE_OPTIONS, GAME_SCENARIO_SETTINGS, "DrawScenSettingsScreen", true},
     };
     for (const OverlayCase& c : cases) {
         gCalls.clear();
@@ -420,18 +416,6 @@ TEST_F(OverlayRedraw, OverlaysDrawThePreviousScreenFirst) {
         EXPECT_EQ(gHotSpotList, gOverlayTable) << "the overlay's table is current again";
         EXPECT_EQ(gHotSpotCount, 0);
         EXPECT_EQ(gDrawHotSpotList, gOverlayTable);
-    }
-}
-
-TEST_F(OverlayRedraw, ABoxAskedFromTheFileOptionsPanelKeepsThePanelUnderIt) {
-    for (int32_t overlay : {GAME_MESSAGE_BOX, GAME_NOTICE}) {
-        gCalls.clear();
-        gGameMode = overlay;
-        gPrevGameMode = GAME_FILE_OPTIONS;
-        gHotSpotList = gOverlayTable;
-        gHotSpotCount = 0;
-        ASSERT_EQ(UpdateScreen(), 1);
-        EXPECT_EQ(Routines(), (std::vector<std::string>{"DrawFileOptScreen"})) << overlay;
     }
 }
 
@@ -457,8 +441,9 @@ TEST_F(GameModes, EscapeRunsTheModesAction) {
     };
     const Case cases[] = {
         {GAME_TITLE, {}, 8, GAME_TITLE},  // the quit button, which needs a display to end anything
-        // The file-options button, whose panel is not built yet.
-        {GAME_MAIN, {"InitFileOptScreen"}, 5, GAME_MAIN},
+        // The file-options button opens its panel, which starts with no
+        // button under the pointer.
+        {GAME_MAIN, {}, -1, GAME_FILE_OPTIONS},
         {GAME_DEPLOY_VIEW, {}, -1, GAME_MAIN},
         // The map chooser goes back to the scenario settings.
         {GAME_LOAD_MAP, {"InitScenSettingsScreen"}, -1, GAME_SCENARIO_SETTINGS},

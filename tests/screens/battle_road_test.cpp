@@ -355,8 +355,9 @@ TEST_F(BattleRoadTest, KeysActOnEveryScreenOfTheRoad) {
     Key(VK_ESCAPE);
     EXPECT_EQ(gGameMode, GAME_MAIN);
 
-    // Esc on the battle screen asks for the file options, not built yet: the
-    // battle stays.
+    // Esc on the battle screen opens the file options; Esc there closes them.
+    Key(VK_ESCAPE);
+    EXPECT_EQ(gGameMode, GAME_FILE_OPTIONS);
     Key(VK_ESCAPE);
     EXPECT_EQ(gGameMode, GAME_MAIN);
     EXPECT_EQ(gHotSpotList, gMainButtons);

@@ -40,19 +40,6 @@ TEST_F(TitleTest, TheSingleBattleButtonLeadsToTheWarRoomAndBack) {
     EXPECT_EQ(gGameMode, GAME_TITLE);
 }
 
-TEST_F(TitleTest, ScreensNotBuiltYetLeaveThePlayerOnTheTitle) {
-    for (int button : {5}) {
-        const Spot s = Centre(gTitleButtons[button]);
-        Click(s.x, s.y);
-        EXPECT_EQ(gGameMode, GAME_TITLE) << button;
-        EXPECT_EQ(gHotSpotList, gTitleButtons) << button;
-    }
-    // The title still answers.
-    const Spot credits = Centre(gTitleButtons[6]);
-    Click(credits.x, credits.y);
-    EXPECT_EQ(gGameMode, GAME_TITLE);
-}
-
 TEST_F(TitleTest, WarRoomMarksAnItemAndOpensItWithOk) {
     SetGameMode(GAME_WAR_ROOM, 1);
     Run();

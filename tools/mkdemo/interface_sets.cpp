@@ -836,16 +836,13 @@ void PaintPedia(ShapeSet& set) {
 }
 
 void PaintGameOptions(ShapeSet& set) {
-    {  // 0: the screen
+    {  // 0: the screen; 1: the landing picture behind the tabs and captions,
+       // which the screen restores under them: the same picture
         Canvas cv(800, 600);
         Backdrop(cv, Rgb(62, 66, 72), 31);
         Panel(cv, 60, 80, 680, 440, Rgb(80, 80, 86), 3, 32);
         Title(cv, 0, 20, 800, 50, "Options", 36);
         set.AddWhole(cv);
-    }
-    {  // 1: the landing picture behind the tabs and captions
-        Canvas cv(600, 420);
-        Panel(cv, 0, 0, 600, 420, Rgb(80, 80, 86), 3, 33);
         set.AddWhole(cv);
     }
     {  // 2

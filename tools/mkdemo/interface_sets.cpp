@@ -610,7 +610,8 @@ void PaintHilite(ShapeSet& set) {
 void PaintFileOptions(ShapeSet& set) {
     Canvas cv(310, 386);
     TitledPanel(cv, 0, 0, 310, 386, "File Options", Rgb(88, 76, 62));
-    Well(cv, 72, 96, 126, 164, Rgb(60, 52, 44));
+    // The well holds the choices' boxes and their captions beside them.
+    Well(cv, 68, 96, 222, 170, Rgb(60, 52, 44));
     Rivets(cv, 0, 0, 310, 386, 38, Rgb(150, 130, 90));
     set.AddWhole(cv);
 }

@@ -9,6 +9,7 @@
 #include "engine/riff_wave.h"
 #include "tools/mkdemo/canvas.h"
 #include "tools/mkdemo/modules.h"
+#include "tools/mkdemo/sounds.h"
 #include "tools/movie_writer.h"
 
 #include <algorithm>
@@ -71,22 +72,8 @@ std::vector<uint8_t> Quantise(const Canvas& cv) {
 // A wave image of synthesised samples (-1..1), 16-bit mono, written
 // through the game's wave writer.
 std::vector<uint8_t> WaveImage(const Output& out, const std::vector<double>& samples, const std::string& name) {
-    std::vector<uint8_t> bytes(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const auto v = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0, 1.0) * 32767));
-        bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-    }
-    WaveFormatEx format{};
-    format.formatTag = 1;
-    format.channels = 1;
-    format.samplesPerSec = kSoundRate;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = kSoundRate * 2;
-    format.bitsPerSample = 16;
     const std::filesystem::path path = out.folder / ".mkdemo" / name;
-    if (SaveWaveFile(path.string().c_str(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(samples.size()),
-                     &format, bytes.data()) != WAVE_OK) {
+    if (WriteMonoWave(path.string(), samples, kSoundRate) != WAVE_OK) {
         Fail("cannot write " + path.string());
     }
     return ReadBytes(path);

@@ -466,25 +466,14 @@ bool Write(Track track, double peak, const std::string& path) {
     const size_t n = track.s.size();
     const size_t fadeIn = std::min<size_t>(n / 4, kRate * 3 / 1000);
     const size_t fadeOut = std::min<size_t>(n / 4, kRate * 10 / 1000);
-    std::vector<uint8_t> bytes(n * 2);
+    std::vector<double> samples(n);
     for (size_t i = 0; i < n; ++i) {
         double v = track.s[i] * scale;
         if (!track.loop && i < fadeIn) v *= static_cast<double>(i) / static_cast<double>(fadeIn);
         if (!track.loop && i >= n - fadeOut) v *= static_cast<double>(n - 1 - i) / static_cast<double>(fadeOut);
-        const auto sample = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-        bytes[2 * i] = static_cast<uint8_t>(sample & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+        samples[i] = v;
     }
-    WaveFormatEx format{};
-    format.formatTag = 1;
-    format.channels = 1;
-    format.samplesPerSec = kRate;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = kRate * 2;
-    format.bitsPerSample = 16;
-    const int32_t result = SaveWaveFile(path.c_str(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(n),
-                                        &format, bytes.data());
-    if (result != WAVE_OK) std::fprintf(stderr, "mkdemo: cannot write %s: %s\n", path.c_str(), WaveResultText(result));
+    const int32_t result = WriteMonoWave(path, samples, kRate);
     return result == WAVE_OK;
 }
 
@@ -503,6 +492,26 @@ bool WriteEffect(const std::filesystem::path& wavs, int id) {
 }
 
 }  // namespace
+
+int32_t WriteMonoWave(const std::string& path, const std::vector<double>& samples, int rate) {
+    std::vector<uint8_t> bytes(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto v = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0, 1.0) * 32767));
+        bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    }
+    WaveFormatEx format{};
+    format.formatTag = 1;
+    format.channels = 1;
+    format.samplesPerSec = static_cast<uint32_t>(rate);
+    format.blockAlign = 2;
+    format.avgBytesPerSec = static_cast<uint32_t>(rate * 2);
+    format.bitsPerSample = 16;
+    const int32_t result = SaveWaveFile(path.c_str(), static_cast<uint32_t>(bytes.size()),
+                                        static_cast<uint32_t>(samples.size()), &format, bytes.data());
+    if (result != WAVE_OK) std::fprintf(stderr, "mkdemo: cannot write %s: %s\n", path.c_str(), WaveResultText(result));
+    return result;
+}
 
 bool WriteDemoSounds(const std::string& programFolder) {
     const std::filesystem::path folder(programFolder);

@@ -5,7 +5,9 @@
 // files of "mp3s\" as wave files. The move sounds loop without a seam.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mkdemo {
 
@@ -17,5 +19,10 @@ extern const char* const kDemoVoiceFiles[kDemoVoiceCount];
 // whose equipment file "DemoEqp.eqp" names the unit types' sounds; false
 // when that file cannot be read or a sound cannot be written.
 bool WriteDemoSounds(const std::string& programFolder);
+
+// Writes samples of -1..1 (clipped beyond) as a 16-bit mono wave file at
+// `rate` samples a second through the game's wave writer; the writer's
+// result, which a failure also prints.
+int32_t WriteMonoWave(const std::string& path, const std::vector<double>& samples, int rate);
 
 }  // namespace mkdemo

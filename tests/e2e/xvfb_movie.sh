@@ -6,21 +6,9 @@
 set -u
 velmar="$1" demo="$2" work="$3" x11="$4"
 
-rm -rf "$work"
-mkdir -p "$work"
-cp -r "$demo"/. "$work"/
-cp "$velmar" "$work"/velmar
-cd "$work"
-
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 source "$(dirname "$0")/xvfb_movie_steps.sh"
-
-./velmar >velmar.log 2>&1 &
-pid=$!
-"$x11" wait MorvaneKST 30 || fail "the window did not appear"
-window=$(xdotool search --name '^MorvaneKST$' | head -1)
+enter_work_folder
+start_game velmar.log
 
 wait_for_movie || fail "no movie in the window"
 read -r movie_colours _ < <("$x11" colours MorvaneKST 80 164 640 272 0 0 0 0)

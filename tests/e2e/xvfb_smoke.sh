@@ -8,25 +8,11 @@
 set -u
 velmar="$1" demo="$2" work="$3" x11="$4" ending="$5"
 
-rm -rf "$work"
-mkdir -p "$work"
-cp -r "$demo"/. "$work"/
-cp "$velmar" "$work"/velmar
-cd "$work"
-
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/xvfb_movie_steps.sh"
 # Scroll Lock holds the game thread still for this long (a hook for tests only).
 export VELMAR_TEST_HOLD_MS=4000
-# The X and SDL libraries keep allocations to the end of the process; leaks of
-# our own code are caught by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
-source "$(dirname "$0")/xvfb_movie_steps.sh"
-
-./velmar >first.log 2>&1 &
-pid=$!
-"$x11" wait MorvaneKST 30 || fail "the window did not appear"
-window=$(xdotool search --name '^MorvaneKST$' | head -1)
+enter_work_folder
+start_game first.log
 wait_for_movie || fail "no opening movie"
 skip_movie || fail "the title did not follow the opening movie"
 sleep 1

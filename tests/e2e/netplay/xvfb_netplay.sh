@@ -26,8 +26,6 @@ source "$here/free_ports.sh"
 source "$here/../xvfb_movie_steps.sh"
 VELMAR_SESSION_PORT=$(free_port_range) || fail "no free port range"
 export VELMAR_SESSION_PORT
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 session="Game$$"
 
 # The guest's window on a second X display of its own, so that each program

@@ -43,6 +43,13 @@ uint8_t gActivatePulse = 0;
 uint8_t gGraphicsReady = 0;
 HBITMAP gScreenBitmap = nullptr;
 
+void ResetMainLoopGlobals() {
+    gAppAlive = 1;
+    gFirstActivation = 1;
+    gActivatePulse = 0;
+    gGraphicsReady = 0;
+}
+
 namespace {
 
 // The end-of-turn button of the battle screen, which a clock time-out presses.

@@ -29,3 +29,6 @@ void RunComputerTurnStep();
 bool MainLoopPass(int* exitCode);
 void SaveScreenBitmap();
 void FreeScreenBitmap();
+// The activation state as a freshly started program has it, for a program
+// started again in the same process (the tests).
+void ResetMainLoopGlobals();

@@ -5,6 +5,8 @@
 // checked for errors the test did not expect.
 #include "platform/headless.h"
 #ifdef VELMAR_GAME_TESTS
+#include "app/main_loop.h"
+#include "engine/cursor.h"
 #include "foundation/debug.h"
 #include "foundation/dice.h"
 #include "foundation/paths.h"
@@ -65,6 +67,12 @@ void ResetGameGlobals() {
     ResetSavedGameGlobals();
     ResetSaveLoadGlobals();
     ResetReplayGlobals();
+    // An earlier test that ended the program leaves it dead to activation,
+    // and every activation after the first resumes the cursor thread: a
+    // program started again must be as alive, and its cursor as held, as
+    // the first one.
+    ResetMainLoopGlobals();
+    gCursorSuspendCount = 0;
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "screens/screen_state.h"
 
 #include "engine/buttons.h"
+#include "engine/map_view.h"
 #include "screens/army_manage.h"
 #include "screens/battle_panel.h"
 #include "screens/career_screen.h"
@@ -59,6 +60,10 @@ void ResetScreenGlobals() {
     gDeployFacing = 0;
     gDeployRestart = 0;
     gPanelFlags = 0;
+    // A battle begins at full size, at the map's corner.
+    gZoomOut = 0;
+    gViewX = 0;
+    gViewY = 0;
     gBusy = 0;
     gFileOptReturnMode = 4;
     gHexShadingShown = 0;
